@@ -1,0 +1,58 @@
+// The page bridge: takes each page-to-host message, checks its sender and the
+// permission table, hands it to a service or the host's commands, and settles it
+// exactly once. Also carries host-to-page events.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "permission_table.h"
+#include "platform/web_shell.h"
+#include "shell/call.h"
+
+namespace quillary::shell {
+
+class Bridge {
+ public:
+  /// `origin` is our own page origin ("quillary://localhost"); `key` is the
+  /// per-run secret the injected bridge script sends with every call.
+  Bridge(const context::PermissionTable& permissions, platform::EventLoop& loop, std::string window_label,
+         std::string origin, std::string key);
+
+  void add_service(std::unique_ptr<Service> service);
+  void set_command_handler(std::unique_ptr<CommandHandler> handler);
+  void attach(platform::WebShell* shell) { m_shell = shell; }
+
+  /// One message from the page (main thread).
+  void on_message(const platform::PageMessage& message, std::unique_ptr<platform::MessageReply> reply);
+
+  /// Send an event to every listener in the page (main thread).
+  void emit(const std::string& event, const Json& payload);
+
+  /// The script, injected into the top frame at document start, that gives the
+  /// page `window.__QUILLARY_IPC__` (invoke, listen, and the host's dispatch).
+  std::string page_script() const;
+
+  /// Route one already-parsed call (used by tests and by on_message).
+  void dispatch(Call call, Responder responder);
+
+ private:
+  const context::PermissionTable& m_permissions;
+  platform::EventLoop& m_loop;
+  std::string m_window_label;
+  std::string m_origin;
+  std::string m_key;
+  std::map<std::string, std::unique_ptr<Service>> m_services;
+  std::unique_ptr<CommandHandler> m_commands;
+  platform::WebShell* m_shell = nullptr;
+};
+
+/// The link-click script: new-window links, and links clicked with Ctrl or Shift,
+/// go to the opener instead of the web view.
+std::string link_click_script();
+
+/// A random key of 32 hex digits for the bridge.
+std::string make_bridge_key();
+
+}  // namespace quillary::shell

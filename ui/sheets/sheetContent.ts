@@ -1,0 +1,111 @@
+// The stored form of a sheet page and its JSON reading and writing.
+import { numericTextValue, shortestNumberText } from "./sheetText";
+
+export const DEFAULT_SHEET_ROWS = 8;
+export const DEFAULT_SHEET_COLS = 5;
+export const MIN_COLUMN_WIDTH = 60;
+export const MAX_COLUMN_WIDTH = 600;
+export const DEFAULT_COLUMN_WIDTH = 96;
+
+/** A grid: rows from the top, each a list of cell texts from column A rightwards. */
+export type SheetRows = string[][];
+
+export interface SheetContent {
+  type: "sheet";
+  rows: SheetRows;
+  colWidths?: number[];
+}
+
+/** Limits a width to 60..600 pixels without rounding. */
+export function clampColumnWidth(width: number): number {
+  return Math.min(Math.max(MIN_COLUMN_WIDTH, width), MAX_COLUMN_WIDTH);
+}
+
+/** A new sheet of empty cells, without column widths. */
+export function createSheet(rows: number = DEFAULT_SHEET_ROWS, cols: number = DEFAULT_SHEET_COLS): SheetContent {
+  return { type: "sheet", rows: Array.from({ length: rows }, () => Array.from({ length: cols }, () => "")) };
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Reads JSON text whose first non-blank character is "{", or undefined. Never throws. */
+export function readTaggedJson(content: unknown): Record<string, unknown> | undefined {
+  if (typeof content !== "string") return undefined;
+  // Cheap first-character test so HTML and empty pages are never parsed.
+  if (!content.trimStart().startsWith("{")) return undefined;
+  try {
+    const value: unknown = JSON.parse(content);
+    return isRecord(value) ? value : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** True when the text, after leading white space, is a JSON object whose `type` is "sheet". */
+export function isSheetContent(content: string): boolean {
+  return readTaggedJson(content)?.type === "sheet";
+}
+
+function cellText(value: unknown): string {
+  if (value === null || value === undefined) return "";
+  if (typeof value === "string") return value;
+  if (typeof value === "number") return shortestNumberText(value);
+  if (typeof value === "boolean") return value ? "true" : "false";
+  if (Array.isArray(value)) return value.map(cellText).join(",");
+  return "[object Object]";
+}
+
+function columnWidth(value: unknown): number {
+  let n: number | undefined;
+  if (typeof value === "number") n = value;
+  else if (typeof value === "string") n = numericTextValue(value);
+  return n !== undefined && Number.isFinite(n) ? clampColumnWidth(n) : DEFAULT_COLUMN_WIDTH;
+}
+
+/**
+ * Reads a stored sheet into a rectangular grid of at least one cell. Anything that
+ * is not a sheet gives the new 8 × 5 sheet; never throws.
+ */
+export function parseSheet(content: string): SheetContent {
+  try {
+    const value: unknown = JSON.parse(content);
+    if (!isRecord(value) || value.type !== "sheet" || !Array.isArray(value.rows)) return createSheet();
+    const stored = value.rows as unknown[];
+    let width = 1;
+    for (const row of stored) if (Array.isArray(row) && row.length > width) width = row.length;
+    let rows: SheetRows = stored.map((row) => {
+      const cells = Array.isArray(row) ? row.map(cellText) : [];
+      while (cells.length < width) cells.push("");
+      return cells;
+    });
+    if (rows.length === 0) rows = createSheet().rows;
+    const sheet: SheetContent = { type: "sheet", rows };
+    if (Array.isArray(value.colWidths)) {
+      const stored = value.colWidths as unknown[];
+      sheet.colWidths = Array.from({ length: rows[0].length }, (_, i) => columnWidth(stored[i]));
+    }
+    return sheet;
+  } catch {
+    return createSheet();
+  }
+}
+
+/** The stored text of a grid, with "colWidths" last and only when widths are given. */
+export function serializeSheet(rows: SheetRows, colWidths?: number[]): string {
+  const content: SheetContent = { type: "sheet", rows };
+  if (colWidths) content.colWidths = colWidths;
+  return JSON.stringify(content);
+}
+
+/** Bijective base-26 column label: 0 is "A", 25 "Z", 26 "AA". */
+export function columnLetters(index: number): string {
+  let text = "";
+  let n = Math.floor(index);
+  while (n >= 0) {
+    text = String.fromCharCode(65 + (n % 26)) + text;
+    n = Math.floor(n / 26) - 1;
+  }
+  return text;
+}
