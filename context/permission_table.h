@@ -32,6 +32,14 @@ struct ScopeLists {
 using OperationScope = ScopeLists;
 using ServiceScope = ScopeLists;
 
+/// The permission manifests the table was resolved from: the platform services'
+/// own definitions. Only their counts are carried; the table decides each call.
+struct PermissionCatalog {
+  int manifests = 15;
+  int permissions = 495;
+  int permission_sets = 151;  // all of them in the file-system manifest
+};
+
 /// Outcome of checking one call.
 struct PermissionCheck {
   bool allowed = false;
@@ -49,13 +57,37 @@ class PermissionTable {
 
   const OperationScope* operation_scope(int number) const;
   const ServiceScope* service_scope(const std::string& service) const;
+  /// The allow and deny entries a scoped service applies to one call: those of
+  /// the operation scopes of the kept grants plus the service's own scope.
+  ScopeLists resolve_scope(const std::string& service, const std::vector<int>& scopes) const;
+
   const std::map<std::string, std::vector<Grant>>& allowed() const { return m_allowed; }
+  const std::map<std::string, std::vector<Grant>>& denied() const { return m_denied; }
+  const PermissionCatalog& catalog() const { return m_catalog; }
+  /// The host's own commands carry no manifest: the check lets them through.
+  bool app_commands_have_manifest() const { return false; }
 
  private:
   std::map<std::string, std::vector<Grant>> m_allowed;
   std::map<std::string, std::vector<Grant>> m_denied;
   std::map<int, OperationScope> m_scopes;
   std::map<std::string, ServiceScope> m_service_scopes;
+  PermissionCatalog m_catalog;
 };
+
+/// The operation scope numbers of the table.
+enum ScopeNumber : int {
+  kOpenerPathScope = 1,
+  kOpenerUrlScope = 2,
+  kHttpFetchScope = 3,
+  kHttpCancelScope = 4,
+  kHttpSendScope = 5,
+  kHttpReadBodyScope = 6,
+  kHttpCancelBodyScope = 7,
+};
+
+/// The host of an address such as "https://api.vantor.app" with its port when one
+/// is given ("127.0.0.1:18443"). Throws std::invalid_argument when it has none.
+std::string host_of(const std::string& base_url);
 
 }  // namespace quillary::context

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Set up, build, and run every test layer headless: C++ unit tests (CTest),
+# interface unit tests (Vitest) and end-to-end tests of the real window
+# (Xvfb + a private D-Bus session + WebKitWebDriver).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+
+echo "== build: released program"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_BUILD_TESTS=OFF >/dev/null
+ninja -C build -j "$jobs" quillary
+
+echo "== build: test program (test hooks, local service hosts) and C++ tests"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLARY_TEST_HOOKS=ON \
+  -DQUILLARY_SERVICE_HOSTS="$PWD/tests/e2e/service_hosts.test.json" >/dev/null
+ninja -C build-test -j "$jobs"
+
+echo "== C++ unit tests"
+(cd build-test && ctest --output-on-failure -j "$jobs")
+
+echo "== interface type check and unit tests"
+npx tsc --noEmit -p tsconfig.json
+npx vitest run
+
+echo "== end-to-end tests"
+export QUILLARY_BIN="$PWD/build-test/quillary"
+xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash tests/e2e/run.sh

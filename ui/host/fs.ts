@@ -1,0 +1,43 @@
+/// The host's file-system service. Paths may use "/" beside the system separator.
+import { invoke } from "./bridge";
+import { base64ToBytes, bytesToBase64 } from "./base64";
+
+export interface DirEntry {
+  name: string;
+  isDirectory: boolean;
+}
+
+export function readTextFile(path: string): Promise<string> {
+  return invoke<string>("fs:read_text_file", { path });
+}
+
+export async function readFile(path: string): Promise<Uint8Array> {
+  return base64ToBytes(await invoke<string>("fs:read_file", { path }));
+}
+
+export async function writeTextFile(path: string, text: string): Promise<void> {
+  await invoke("fs:write_text_file", { path, text });
+}
+
+/// With `baseDir: "download"` the path is a bare file name inside Downloads.
+export async function writeFile(path: string, bytes: Uint8Array, options: { baseDir?: "download" } = {}): Promise<void> {
+  const args: Record<string, unknown> = { path, data: bytesToBase64(bytes) };
+  if (options.baseDir) args.baseDir = options.baseDir;
+  await invoke("fs:write_file", args);
+}
+
+export function readDir(path: string): Promise<DirEntry[]> {
+  return invoke<DirEntry[]>("fs:read_dir", { path });
+}
+
+export function exists(path: string): Promise<boolean> {
+  return invoke<boolean>("fs:exists", { path });
+}
+
+export async function mkdir(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+  await invoke("fs:mkdir", { path, recursive: options.recursive ?? false });
+}
+
+export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+  await invoke("fs:remove", { path, recursive: options.recursive ?? false });
+}
