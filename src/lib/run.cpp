@@ -9,6 +9,8 @@
 #include "app_context.h"
 #include "platform/paths.h"
 #include "services/host_commands.h"
+#include "services/http_service.h"
+#include "services/opener_service.h"
 #include "services/placeholder_service.h"
 #include "shell/app.h"
 
@@ -76,8 +78,8 @@ int run(int& argc, char**& argv) {
   });
   builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("fs"); });
   builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("dialog"); });
-  builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("http"); });
-  builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("opener"); });
+  builder.service([](shell::App& app) { return services::make_http_service(app.context().permissions); });
+  builder.service([](shell::App& app) { return services::make_opener_service(app.context().permissions); });
   builder.page_script(shell::link_click_script());
   builder.setup(&on_setup);
 

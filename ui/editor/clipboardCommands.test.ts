@@ -7,6 +7,14 @@ import { createTestEditor } from "./testEditor";
 let editor: Editor;
 afterEach(() => editor?.destroy());
 
+// jsdom has no ClipboardEvent; the editor's paste handling creates one for a paste without an event.
+if (typeof globalThis.ClipboardEvent === "undefined") {
+  class ClipboardEventStub extends Event {
+    readonly clipboardData = null;
+  }
+  vi.stubGlobal("ClipboardEvent", ClipboardEventStub);
+}
+
 function clipboard(overrides: Partial<TextClipboard> = {}): TextClipboard {
   return { writeText: vi.fn(async () => {}), readText: vi.fn(async () => ""), ...overrides };
 }

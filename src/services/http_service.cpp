@@ -1,0 +1,187 @@
+#include "services/http_service.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "url_scope.h"
+
+namespace quillary::services {
+namespace {
+
+using shell::Json;
+
+// RFC 9110 token characters: methods and header names.
+bool is_token(const std::string& text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (!(g_ascii_isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) !=
+                                    std::string_view::npos))
+      return false;
+  return true;
+}
+
+bool is_header_value(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+bool has_no_body(int status) {
+  return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
+}
+
+std::string base64(const std::string& bytes) {
+  std::unique_ptr<gchar, decltype(&g_free)> text(
+      g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()), &g_free);
+  return text.get();
+}
+
+std::string unbase64(const std::string& text) {
+  gsize size = 0;
+  std::unique_ptr<guchar, decltype(&g_free)> bytes(g_base64_decode(text.c_str(), &size), &g_free);
+  return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+std::optional<std::uint32_t> rid_arg(const Json& args) {
+  if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_unsigned()) return std::nullopt;
+  const auto value = args["rid"].get<std::uint64_t>();
+  if (value == 0 || value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+platform::Result<platform::HttpRequest> parse_request(const Json& args) {
+  using platform::host_error;
+  platform::HttpRequest request;
+  if (!args.is_object() || !args.contains("url") || !args["url"].is_string())
+    return host_error("invalid args `url` for command `fetch`: expected a string");
+  request.url = args["url"].get<std::string>();
+  if (args.contains("method") && !args["method"].is_null()) {
+    if (!args["method"].is_string() || !is_token(args["method"].get<std::string>()))
+      return host_error("invalid args `method` for command `fetch`: not an HTTP method");
+    request.method = args["method"].get<std::string>();
+  }
+  if (args.contains("headers") && !args["headers"].is_null()) {
+    const Json& headers = args["headers"];
+    if (!headers.is_array()) return host_error("invalid args `headers` for command `fetch`: expected a list");
+    for (const auto& pair : headers) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+        return host_error("invalid args `headers` for command `fetch`: expected [name, value] pairs");
+      auto name = pair[0].get<std::string>();
+      auto value = pair[1].get<std::string>();
+      if (!is_token(name)) return host_error("invalid header name: " + name);
+      if (!is_header_value(value)) return host_error("invalid value of header " + name);
+      request.headers.emplace_back(std::move(name), std::move(value));
+    }
+  }
+  if (args.contains("data") && !args["data"].is_null()) {
+    if (!args["data"].is_string()) return host_error("invalid args `data` for command `fetch`: expected base64 text");
+    auto body = unbase64(args["data"].get<std::string>());
+    if (!body.empty()) request.body = std::move(body);
+  }
+  return request;
+}
+
+}  // namespace
+
+std::string url_refusal(const std::string& url) { return "url not allowed on the configured scope: " + url; }
+
+HttpService::HttpService(const context::PermissionTable& permissions, std::unique_ptr<platform::HttpClient> client)
+    : m_permissions(permissions), m_client(std::move(client)) {}
+
+void HttpService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
+  if (operation == "fetch") return fetch(call, std::move(responder));
+  const bool known = operation == "fetch_send" || operation == "fetch_read_body" || operation == "fetch_cancel" ||
+                     operation == "fetch_cancel_body";
+  if (!known) return responder.reject("Command " + call.command + " not found");
+  const auto rid = rid_arg(call.args);
+  if (!rid) return responder.reject("invalid args `rid` for command `" + operation + "`: expected a request id");
+  if (operation == "fetch_send") return send(*rid, std::move(responder));
+  if (operation == "fetch_read_body") return read_body(*rid, std::move(responder));
+  cancel(*rid, std::move(responder));
+}
+
+void HttpService::fetch(const shell::Call& call, shell::Responder responder) {
+  auto request = parse_request(call.args);
+  if (!request.ok()) return responder.reject(request.error().message);
+  auto scope = m_permissions.resolve_scope(name(), call.scopes);
+  if (!context::url_allowed(scope, request->url)) return responder.reject(url_refusal(request->url));
+  // Every redirect target is held to the same scope.
+  auto check = [scope = std::move(scope)](const std::string& url) -> platform::Status {
+    if (context::url_allowed(scope, url)) return platform::ok_status();
+    return platform::host_error(url_refusal(url));
+  };
+  auto exchange = m_client->open(std::move(request.value()), std::move(check));
+  if (!exchange.ok()) return responder.reject(exchange.error().message);
+  const std::uint32_t rid = m_next_rid++;
+  m_requests[rid].exchange = std::move(exchange.value());
+  responder.resolve(rid);
+}
+
+void HttpService::send(std::uint32_t rid, shell::Responder responder) {
+  auto it = m_requests.find(rid);
+  if (it == m_requests.end()) return responder.reject("no request with id " + std::to_string(rid));
+  if (it->second.busy) return responder.reject("request " + std::to_string(rid) + " is busy");
+  it->second.busy = true;
+  auto shared = std::make_shared<shell::Responder>(std::move(responder));
+  it->second.exchange->send([this, rid, shared](platform::Result<platform::HttpResponseHead> head) {
+    auto entry = m_requests.find(rid);
+    if (!head.ok()) {
+      if (entry != m_requests.end()) m_requests.erase(entry);
+      return shared->reject(head.error().message);
+    }
+    if (entry != m_requests.end()) {
+      entry->second.busy = false;
+      entry->second.no_body = has_no_body(head->status);
+    }
+    Json headers = Json::array();
+    for (const auto& [name, value] : head->headers) headers.push_back({name, value});
+    shared->resolve({{"status", head->status},
+                     {"statusText", head->status_text},
+                     {"url", head->url},
+                     {"headers", std::move(headers)},
+                     {"rid", rid}});
+  });
+}
+
+void HttpService::read_body(std::uint32_t rid, shell::Responder responder) {
+  auto it = m_requests.find(rid);
+  if (it == m_requests.end()) return responder.reject("no request with id " + std::to_string(rid));
+  if (it->second.busy) return responder.reject("request " + std::to_string(rid) + " is busy");
+  if (it->second.no_body) {
+    m_requests.erase(it);
+    return responder.resolve(base64(std::string(1, '\1')));
+  }
+  it->second.busy = true;
+  auto shared = std::make_shared<shell::Responder>(std::move(responder));
+  it->second.exchange->read([this, rid, shared](platform::Result<platform::HttpChunk> chunk) {
+    auto entry = m_requests.find(rid);
+    if (!chunk.ok() || chunk->end) {
+      if (entry != m_requests.end()) m_requests.erase(entry);
+      if (!chunk.ok()) return shared->reject(chunk.error().message);
+      return shared->resolve(base64(std::string(1, '\1')));
+    }
+    if (entry != m_requests.end()) entry->second.busy = false;
+    // Data chunks carry flag 0; the end comes as a chunk of its own, so no bytes are lost with it.
+    shared->resolve(base64(chunk->bytes + '\0'));
+  });
+}
+
+void HttpService::cancel(std::uint32_t rid, shell::Responder responder) {
+  auto it = m_requests.find(rid);
+  if (it != m_requests.end()) {
+    it->second.exchange->cancel();
+    // A waiting send or read still answers ("Request cancelled") and then lets go of the request.
+    if (!it->second.busy) m_requests.erase(it);
+  }
+  responder.resolve(nullptr);
+}
+
+std::unique_ptr<shell::Service> make_http_service(const context::PermissionTable& permissions) {
+  platform::HttpClientOptions options;
+#ifdef QUILLARY_TEST_HOOKS
+  if (const char* ca = std::getenv("QUILLARY_TEST_CA_FILE"); ca && *ca) options.ca_file = ca;
+#endif
+  auto client = platform::create_http_client(options);
+  if (!client.ok()) throw std::runtime_error(client.error().message);
+  return std::make_unique<HttpService>(permissions, std::move(client.value()));
+}
+
+}  // namespace quillary::services

@@ -1,0 +1,51 @@
+// The HTTP client service: "http:fetch" prepares a request (its address checked
+// against the scopes of the call's grants before anything is sent) and answers a
+// request id; "http:fetch_send" sends it and answers the response head;
+// "http:fetch_read_body" answers the body chunk by chunk; "http:fetch_cancel" and
+// "http:fetch_cancel_body" stop it. Each chunk crosses as base64 with one flag byte
+// appended: 0 for data, 1 for the end (which carries no data).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "permission_table.h"
+#include "platform/http_client.h"
+#include "shell/call.h"
+
+namespace quillary::services {
+
+class HttpService final : public shell::Service {
+ public:
+  HttpService(const context::PermissionTable& permissions, std::unique_ptr<platform::HttpClient> client);
+
+  std::string name() const override { return "http"; }
+  void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
+
+ private:
+  struct Request {
+    std::unique_ptr<platform::HttpExchange> exchange;
+    bool busy = false;     // a send or read is waiting for its callback
+    bool no_body = false;  // the status carries no body
+  };
+
+  void fetch(const shell::Call& call, shell::Responder responder);
+  void send(std::uint32_t rid, shell::Responder responder);
+  void read_body(std::uint32_t rid, shell::Responder responder);
+  void cancel(std::uint32_t rid, shell::Responder responder);
+
+  const context::PermissionTable& m_permissions;
+  std::unique_ptr<platform::HttpClient> m_client;
+  std::map<std::uint32_t, Request> m_requests;
+  std::uint32_t m_next_rid = 1;
+};
+
+/// The refusal of an address outside the HTTP scopes.
+std::string url_refusal(const std::string& url);
+
+/// The service as the program registers it (libsoup backend). In test builds
+/// QUILLARY_TEST_CA_FILE names the only certificate authorities trusted.
+std::unique_ptr<shell::Service> make_http_service(const context::PermissionTable& permissions);
+
+}  // namespace quillary::services

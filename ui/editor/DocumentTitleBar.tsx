@@ -1,0 +1,114 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { Check, Copy, Pencil } from "lucide-react";
+import { useProjectStore } from "../projects/projectStore";
+import { useUIStore } from "../shell/uiStore";
+import { systemClipboard } from "./clipboardCommands";
+import { documentPlainText } from "./documentText";
+import { useEditorStore } from "./editorStore";
+
+const COPIED_MS = 1500;
+
+/** Commits a new page title: trimmed, ignored when blank or unchanged, passed on to the tree. */
+export function commitPageTitle(typed: string): boolean {
+  const title = typed.trim();
+  const editorStore = useEditorStore.getState();
+  if (title === "" || title === editorStore.currentSceneTitle) return false;
+  editorStore.setCurrentSceneTitle(title);
+  const { selectedNodeId, renameTreeNode } = useProjectStore.getState();
+  if (selectedNodeId) renameTreeNode(selectedNodeId, title);
+  useUIStore.getState().setSaveStatus(false, false);
+  return true;
+}
+
+/** Heads the centre pane: the page title, renamed in place, and a copy of the page's text. */
+export function DocumentTitleBar() {
+  const title = useEditorStore((s) => s.currentSceneTitle);
+  const [renaming, setRenaming] = useState(false);
+  const [draft, setDraft] = useState(title);
+  const [copied, setCopied] = useState(false);
+  const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const field = useRef<HTMLInputElement>(null);
+
+  useEffect(() => () => {
+    if (copiedTimer.current) clearTimeout(copiedTimer.current);
+  }, []);
+  useEffect(() => {
+    if (renaming) field.current?.focus();
+  }, [renaming]);
+
+  const startRenaming = () => {
+    setDraft(useEditorStore.getState().currentSceneTitle);
+    setRenaming(true);
+  };
+  const commit = () => {
+    if (!renaming) return;
+    setRenaming(false);
+    commitPageTitle(draft);
+  };
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === "Enter") {
+      event.preventDefault();
+      commit();
+    } else if (event.key === "Escape") {
+      event.preventDefault();
+      setRenaming(false);
+    }
+  };
+  const copyText = async () => {
+    const clipboard = systemClipboard();
+    if (!clipboard) return;
+    try {
+      await clipboard.writeText(documentPlainText(useEditorStore.getState().content));
+    } catch {
+      return;
+    }
+    setCopied(true);
+    if (copiedTimer.current) clearTimeout(copiedTimer.current);
+    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  };
+
+  return (
+    <div className="flex items-center gap-2 px-6 pt-4 pb-2" data-testid="document-title-bar">
+      {renaming ? (
+        <input
+          ref={field}
+          aria-label="Rename document"
+          value={draft}
+          onChange={(event) => setDraft(event.target.value)}
+          onBlur={commit}
+          onKeyDown={onKeyDown}
+          className="min-w-0 flex-1 border-b-2 border-[#E8861A] bg-transparent text-2xl font-bold text-gray-900 outline-none"
+        />
+      ) : (
+        <h1
+          title="Double-click to rename"
+          onDoubleClick={startRenaming}
+          className="min-w-0 flex-1 cursor-text truncate text-2xl font-bold text-gray-900"
+          data-testid="document-title"
+        >
+          {title}
+        </h1>
+      )}
+      <button
+        type="button"
+        title="Rename"
+        aria-label="Rename document"
+        // Keeps an open rename field from committing on the press before the click restarts it.
+        onMouseDown={(event) => renaming && event.preventDefault()}
+        onClick={startRenaming}
+        className="rounded p-1 text-gray-400 hover:text-gray-700"
+      >
+        <Pencil size={18} />
+      </button>
+      <button
+        type="button"
+        title="Copy document text"
+        aria-label="Copy document text"
+        onClick={() => void copyText()}
+        className="rounded p-1 text-gray-400 hover:text-gray-700"
+      >
+        {copied ? <Check size={18} className="text-green-600" /> : <Copy size={18} />}
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,91 @@
+import { useEffect, useRef } from "react";
+import { useEditor, type Editor } from "@tiptap/react";
+import { useProjectStore } from "../projects/projectStore";
+import { useUIStore } from "../shell/uiStore";
+import { createEditorExtensions } from "./editorExtensions";
+import { useEditorInstanceStore } from "./editorInstanceStore";
+import { useEditorStore } from "./editorStore";
+import { EMPTY_PAGE_HTML, isStructuredContent, loadPageIntoEditor } from "./pageLoading";
+import { cancelWordCount, scheduleWordCount } from "./wordCountScheduler";
+import { noteEditorGone, noteLoadedPage, takeRetainedWorkingCopy } from "./workingCopy";
+
+/** Every edit: the page's HTML into the editor store, a recount, and the project marked unsaved. */
+function recordEdit(editor: Editor): void {
+  useEditorStore.getState().setContent(editor.getHTML());
+  scheduleWordCount();
+  useUIStore.getState().setSaveStatus(false, false);
+}
+
+function spellcheckProps(enabled: boolean) {
+  return { attributes: { spellcheck: enabled ? "true" : "false" } };
+}
+
+function initialContent(): string {
+  const { content } = useEditorStore.getState();
+  return isStructuredContent(content) ? EMPTY_PAGE_HTML : content;
+}
+
+interface LoadedPage {
+  editor: Editor;
+  projectId: string;
+  nodeId: string;
+}
+
+/**
+ * The page editor, bound to the editor store, the read-only lock and the spellcheck flag. The view
+ * that calls it does not re-render on editor transactions; parts that follow the editor state
+ * subscribe to it themselves.
+ */
+export function useTextEditor(): Editor {
+  const isLocked = useUIStore((s) => s.isLocked);
+  const spellcheckEnabled = useUIStore((s) => s.spellcheckEnabled);
+  const selectedNodeId = useProjectStore((s) => s.selectedNodeId);
+  const projectId = useProjectStore((s) => s.currentProject?.id ?? null);
+  const setEditor = useEditorInstanceStore((s) => s.setEditor);
+  const loaded = useRef<LoadedPage | null>(null);
+
+  const editor = useEditor({
+    extensions: createEditorExtensions(),
+    content: initialContent(),
+    editable: !useUIStore.getState().isLocked,
+    editorProps: spellcheckProps(useUIStore.getState().spellcheckEnabled),
+    immediatelyRender: true,
+    shouldRerenderOnTransaction: false,
+    onUpdate: ({ editor: live }) => recordEdit(live),
+  });
+
+  useEffect(() => {
+    setEditor(editor);
+    return () => {
+      noteEditorGone();
+      if (useEditorInstanceStore.getState().editor === editor) setEditor(null);
+    };
+  }, [editor, setEditor]);
+
+  useEffect(() => {
+    editor.setEditable(!isLocked, false);
+  }, [editor, isLocked]);
+
+  useEffect(() => {
+    editor.setOptions({ editorProps: { ...editor.options.editorProps, ...spellcheckProps(spellcheckEnabled) } });
+  }, [editor, spellcheckEnabled]);
+
+  useEffect(() => {
+    if (projectId === null || !selectedNodeId) return;
+    const last = loaded.current;
+    if (last && last.editor === editor && last.projectId === projectId && last.nodeId === selectedNodeId) return;
+    const firstLoad = !last || last.editor !== editor;
+    loaded.current = { editor, projectId, nodeId: selectedNodeId };
+
+    const html =
+      firstLoad && takeRetainedWorkingCopy(projectId, selectedNodeId)
+        ? useEditorStore.getState().content
+        : (useProjectStore.getState().getDocument(selectedNodeId)?.content ?? EMPTY_PAGE_HTML);
+    noteLoadedPage(projectId, selectedNodeId);
+    if (isStructuredContent(html)) return;
+    cancelWordCount();
+    loadPageIntoEditor(editor, html);
+  }, [editor, projectId, selectedNodeId]);
+
+  return editor;
+}

@@ -1,0 +1,187 @@
+// The strip across the top of both workspace layouts.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { Clock, Lock, Menu } from "lucide-react";
+import logoUrl from "../../assets/logo.png";
+import type { WritingModeId } from "../projects/model";
+import { useProjectStore } from "../projects/projectStore";
+import { useProjectActions } from "../projects/useProjectActions";
+import { WRITING_MODE_IDS } from "../projects/model";
+import { WRITING_MODES } from "../projects/writingModes";
+import { FileMenu } from "./FileMenu";
+import { ModeToggle } from "./ModeToggle";
+import { AccountButton, UserAvatar } from "./pendingViews";
+import { formatSessionDuration } from "./sessionDuration";
+import { useUIStore } from "./uiStore";
+import { useWindowTitle } from "./windowTitle";
+import { useTotalWordCount } from "./wordTotal";
+
+/** How often the session clock is recomputed. */
+export const SESSION_TICK_MS = 30_000;
+
+function useSessionText(): string {
+  const start = useUIStore((s) => s.sessionStartTime);
+  const [text, setText] = useState("0m");
+  useEffect(() => {
+    const update = () => setText(formatSessionDuration(Date.now() - start));
+    update();
+    const timer = setInterval(update, SESSION_TICK_MS);
+    return () => clearInterval(timer);
+  }, [start]);
+  return text;
+}
+
+function IdentityButton({ compact }: { compact: boolean }) {
+  const { handleCloseProject } = useProjectActions();
+  return (
+    <button
+      type="button"
+      title="Back to dashboard"
+      aria-label="Back to dashboard"
+      onClick={() => void handleCloseProject()}
+      className="flex items-center gap-3"
+    >
+      <img src={logoUrl} alt="Quillary" className={compact ? "h-10 w-10" : "h-11 w-11"} />
+      <span className="text-xl font-bold text-neutral-900">Quillary</span>
+    </button>
+  );
+}
+
+/** Backups button, account controls and the menu button with its File menu. */
+function RightControls({ compact }: { compact: boolean }) {
+  const isLocked = useUIStore((s) => s.isLocked);
+  const openBackupPage = useUIStore((s) => s.openBackupPage);
+  const actions = useProjectActions();
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuButton = useRef<HTMLButtonElement>(null);
+  const closeMenu = useCallback(() => setMenuOpen(false), []);
+  return (
+    <div className={`flex items-center justify-end ${compact ? "min-w-[140px] gap-1" : "min-w-[180px] gap-2"}`}>
+      <button
+        type="button"
+        title="Backups & history"
+        aria-label="Backups"
+        data-locked={isLocked ? "true" : "false"}
+        onClick={() => openBackupPage()}
+        className={`rounded p-1.5 ${isLocked ? "text-[#E8861A]" : "text-neutral-500 hover:text-neutral-800"}`}
+      >
+        <Lock size={18} aria-hidden />
+      </button>
+      <AccountButton />
+      <UserAvatar />
+      <div className="relative">
+        <button
+          ref={menuButton}
+          type="button"
+          aria-label="Menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+          className="rounded p-1.5 text-neutral-500 hover:text-neutral-800"
+        >
+          <Menu size={18} aria-hidden />
+        </button>
+        <FileMenu
+          isOpen={menuOpen}
+          onClose={closeMenu}
+          anchorRef={menuButton}
+          onNew={() => void actions.handleNew()}
+          onOpen={() => void actions.handleOpen()}
+          onSave={() => void actions.performSave()}
+          onExport={(format) => void actions.handleExport(format)}
+          onCompile={(format) => void actions.handleCompile(format)}
+          onCloseProject={() => void actions.handleCloseProject()}
+          onRestoreFromBackup={() => openBackupPage()}
+          onExit={() => void actions.handleExit()}
+        />
+      </div>
+    </div>
+  );
+}
+
+/** Picking a mode marks an open project unsaved; its pages stay as they are. */
+function changeWritingMode(mode: WritingModeId): void {
+  useUIStore.getState().setWritingMode(mode);
+  const { currentProject, setCurrentProject } = useProjectStore.getState();
+  if (!currentProject) return;
+  setCurrentProject({ ...currentProject, mode });
+  useUIStore.getState().setSaveStatus(false, false);
+}
+
+const wordFormat = new Intl.NumberFormat();
+
+function SaveState() {
+  const isSaving = useUIStore((s) => s.isSaving);
+  const isSaved = useUIStore((s) => s.isSaved);
+  return (
+    <span data-testid="save-state" className="text-sm text-neutral-400">
+      {isSaving ? "Saving..." : isSaved ? "Saved" : "Unsaved"}
+    </span>
+  );
+}
+
+function NormalBar() {
+  const writingMode = useUIStore((s) => s.writingMode);
+  const words = useTotalWordCount();
+  const session = useSessionText();
+  return (
+    <header
+      data-testid="top-bar"
+      className="flex h-14 shrink-0 items-center justify-between border-b border-neutral-200 bg-white px-4"
+    >
+      <div className="min-w-[180px]">
+        <IdentityButton compact={false} />
+      </div>
+      <div className="flex items-center gap-4">
+        <ModeToggle />
+        <select
+          aria-label="Writing mode"
+          value={writingMode}
+          onChange={(event) => changeWritingMode(event.target.value as WritingModeId)}
+          className="rounded-md border border-neutral-200 bg-white px-2 py-1 text-xs text-neutral-500"
+        >
+          {WRITING_MODE_IDS.map((id) => (
+            <option key={id} value={id}>
+              {WRITING_MODES[id].label}
+            </option>
+          ))}
+        </select>
+        <span className="text-neutral-300" aria-hidden>
+          |
+        </span>
+        <span data-testid="word-total" className="text-sm font-medium text-neutral-700">
+          {wordFormat.format(words)} Words
+        </span>
+        <span className="flex items-center gap-1 text-sm text-neutral-500">
+          <Clock size={16} aria-hidden />
+          Session: {session}
+        </span>
+        <SaveState />
+      </div>
+      <RightControls compact={false} />
+    </header>
+  );
+}
+
+function FocusBar() {
+  const toggleFocusMode = useUIStore((s) => s.toggleFocusMode);
+  return (
+    <header data-testid="top-bar" className="relative flex shrink-0 items-center justify-between bg-[#F5F5F0] px-4 py-2">
+      <div className="min-w-[140px]">
+        <IdentityButton compact />
+      </div>
+      <button
+        type="button"
+        onClick={toggleFocusMode}
+        className="absolute left-1/2 -translate-x-1/2 rounded-full bg-[#E8861A] px-8 py-2 text-base font-medium text-white shadow-md hover:bg-[#D07515]"
+      >
+        Focus Mode
+      </button>
+      <RightControls compact />
+    </header>
+  );
+}
+
+export function TopBar() {
+  const focusMode = useUIStore((s) => s.focusMode);
+  useWindowTitle();
+  return focusMode ? <FocusBar /> : <NormalBar />;
+}

@@ -1,0 +1,58 @@
+// Stand-ins for views that later work provides (goals page, character builder,
+// citations manager, sheet grid, assistant, account controls). Each shows a plain
+// notice and never the page's stored data; the real view replaces its line here.
+import logoUrl from "../../assets/logo.png";
+import { useEditorStore } from "../editor/editorStore";
+import { useUIStore } from "./uiStore";
+
+function notAvailable(name: string, testId: string) {
+  function NotAvailableYet() {
+    return (
+      <div data-testid={testId} className="flex flex-1 items-center justify-center p-8 text-sm text-neutral-400">
+        {name} is not available yet.
+      </div>
+    );
+  }
+  NotAvailableYet.displayName = `NotAvailableYet(${name})`;
+  return NotAvailableYet;
+}
+
+export const GoalsStatsPage = notAvailable("The goals page", "pending-goals-page");
+export const CharacterBuilder = notAvailable("The character builder", "pending-character-builder");
+export const CitationManager = notAvailable("The citations manager", "pending-citation-manager");
+export const SheetEditor = notAvailable("The sheet grid", "pending-sheet-editor");
+export const AssistantPanel = notAvailable("The AI assistant", "pending-assistant-panel");
+export const MetadataBar = () => null;
+export const IdeaSuggestionCard = () => null;
+export const JournalCalendar = () => null;
+/** The account button needs the account store; until it lands the bar leaves its place empty. */
+export const AccountButton = () => null;
+
+/** Nobody can be signed in yet: the logo in its circle. */
+export function UserAvatar() {
+  return (
+    <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-neutral-200">
+      <img src={logoUrl} alt="avatar" className="h-full w-full object-cover" />
+    </span>
+  );
+}
+
+/** The open page's scene notes; each change marks the project unsaved. */
+export function SceneNotesPanel() {
+  const notes = useEditorStore((s) => s.sceneNotes);
+  return (
+    <section className="flex min-h-0 flex-1 flex-col border-t border-neutral-200 p-3">
+      <h3 className="mb-2 text-sm font-semibold text-neutral-700">Scene Notes</h3>
+      <textarea
+        aria-label="Scene Notes"
+        placeholder="Key points and reference material..."
+        value={notes}
+        onChange={(event) => {
+          useEditorStore.getState().setSceneNotes(event.target.value);
+          useUIStore.getState().setSaveStatus(false, false);
+        }}
+        className="min-h-[100px] flex-1 resize-none rounded-md border border-neutral-200 p-2 text-sm outline-none focus:border-[#E8861A]"
+      />
+    </section>
+  );
+}
