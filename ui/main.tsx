@@ -1,13 +1,21 @@
-// The interface's main module: mounts the root view.
+// The interface's main module: every store is created by the imports above the bootstrap below.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { useSettingsStore } from "./settings/settingsStore";
 import { App } from "./shell/App";
+import { ErrorBoundary } from "./shell/ErrorBoundary";
+import { applyTheme } from "./shell/theme";
+
+// The first frame already carries the chosen theme: no light flash before a dark start.
+applyTheme(useSettingsStore.getState().theme);
 
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <ErrorBoundary>
+        <App />
+      </ErrorBoundary>
     </StrictMode>,
   );
 }

@@ -74,6 +74,9 @@ struct WebShellHandlers {
   /// A top-level navigation to a foreign URI was refused; http(s) goes to the opener.
   std::function<void(const std::string& uri)> on_external_navigation;
   std::function<void()> on_destroyed;
+  /// A new document was committed in the main frame (first load or reload): what
+  /// the previous page had asked of the host no longer holds.
+  std::function<void()> on_page_loaded;
 };
 
 /// The main window with its web view. Main thread only.

@@ -41,9 +41,9 @@ std::string unbase64(const std::string& text) {
 }
 
 std::optional<std::uint32_t> rid_arg(const Json& args) {
-  if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_unsigned()) return std::nullopt;
-  const auto value = args["rid"].get<std::uint64_t>();
-  if (value == 0 || value > UINT32_MAX) return std::nullopt;
+  if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_integer()) return std::nullopt;
+  const auto value = args["rid"].get<std::int64_t>();
+  if (value <= 0 || value > UINT32_MAX) return std::nullopt;
   return static_cast<std::uint32_t>(value);
 }
 

@@ -134,6 +134,8 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
     call.caller = Caller{app.context().main_window().label, true};
     app.bridge().dispatch(std::move(call), Responder([](platform::Result<Json>) {}));
   };
+  // A reloaded page has no close-requested listener until it asks again.
+  handlers.on_page_loaded = [&app]() { app.m_page_handles_close = false; };
   handlers.on_destroyed = [&app]() {
     // The widget is gone; the shell object itself is freed when run() returns.
     app.m_window_gone = true;

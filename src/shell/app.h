@@ -50,6 +50,7 @@ class App {
 
   /// Whether the page asked to be told of close requests (it then decides).
   void set_page_handles_close(bool handles) { m_page_handles_close = handles; }
+  bool page_handles_close() const { return m_page_handles_close; }
 
  private:
   friend class AppBuilder;

@@ -39,10 +39,26 @@ export async function waitFor(check, ms, what) {
   }
 }
 
+// Whatever a test file started or made is ended and removed when its process
+// exits, even when a test failed half-way.
+const liveHomes = new Set();
+const livePids = new Set();
+process.on("exit", () => {
+  // Only processes still running our own binaries: an id may have been reused.
+  const ours = new Set([BIN, DRIVER].filter(existsSync).map((path) => realpathSync(path)));
+  for (const pid of livePids) {
+    try {
+      if (alive(pid) && ours.has(exeOf(pid))) process.kill(pid, "SIGKILL");
+    } catch {}
+  }
+  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true });
+});
+
 /// A fresh home folder with its own XDG folders; the program keeps its web
 /// profile, caches and Downloads here and nowhere else.
 export function makeHome() {
   const root = mkdtempSync(join(tmpdir(), "quillary-e2e-"));
+  liveHomes.add(root);
   const home = join(root, "home");
   const dirs = {
     HOME: home,
@@ -64,7 +80,9 @@ export function makeHome() {
       return { ...process.env, ...dirs, ...extra };
     },
     remove() {
-      if (!process.env.QUILLARY_E2E_KEEP) rmSync(root, { recursive: true, force: true });
+      if (process.env.QUILLARY_E2E_KEEP) return;
+      rmSync(root, { recursive: true, force: true });
+      liveHomes.delete(root);
     },
   };
 }
@@ -144,6 +162,7 @@ export async function killPids(pids, graceMs = 3000) {
 export async function startDriver(env) {
   const port = await freePort();
   const child = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: ["ignore", "pipe", "pipe"] });
+  livePids.add(child.pid);
   let log = "";
   child.stdout.on("data", (d) => (log += d));
   child.stderr.on("data", (d) => (log += d));
@@ -176,7 +195,9 @@ export class Session {
   /// The program's process id: the driver's descendant running the program's binary.
   get pid() {
     const program = realpathSync(BIN);
-    return descendants(this.driverProcess.child.pid).find((pid) => exeOf(pid) === program) ?? null;
+    const pid = descendants(this.driverProcess.child.pid).find((p) => exeOf(p) === program) ?? null;
+    if (pid) livePids.add(pid);
+    return pid;
   }
 
   /// Runs `body` (a function's source or text) as an async script in the page;
@@ -283,6 +304,7 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
 /// Starts the program directly (no driver), collecting its output.
 export function spawnProgram(home, { env = {}, args = [] } = {}) {
   const child = spawn(BIN, args, { env: home.env(env), stdio: ["ignore", "pipe", "pipe"] });
+  livePids.add(child.pid);
   const out = { stdout: "", stderr: "" };
   child.stdout.on("data", (d) => (out.stdout += d));
   child.stderr.on("data", (d) => (out.stderr += d));

@@ -13,12 +13,19 @@ if [ -z "${DISPLAY:-}" ] || [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
 fi
 
 # A Secret Service for the token tests, in this D-Bus session only, unlocked
-# with a throwaway password read from standard input.
+# with a throwaway password read from standard input. Its keyring lives in a
+# temporary home so the tests leave nothing in the real one.
+keyring_home=$(mktemp -d)
+chmod 700 "$keyring_home"
 keyring_pid=""
-stop_keyring() { [ -n "$keyring_pid" ] && kill "$keyring_pid" 2>/dev/null || true; }
-trap stop_keyring EXIT
+cleanup() {
+  if [ -n "$keyring_pid" ]; then kill "$keyring_pid" 2>/dev/null || true; fi
+  rm -rf "$keyring_home"
+}
+trap cleanup EXIT
 exec 3< <(printf 'test')
-gnome-keyring-daemon --foreground --unlock --components=secrets <&3 >/dev/null 2>&1 &
+HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" \
+  gnome-keyring-daemon --foreground --unlock --components=secrets <&3 >/dev/null 2>&1 &
 keyring_pid=$!
 exec 3<&-
 for _ in $(seq 50); do
@@ -28,6 +35,10 @@ for _ in $(seq 50); do
   fi
   sleep 0.1
 done
+if ! kill -0 "$keyring_pid" 2>/dev/null; then
+  echo "gnome-keyring-daemon did not start; the token tests will fail" >&2
+  keyring_pid=""
+fi
 
 if [ $# -gt 0 ]; then
   files=("$@")

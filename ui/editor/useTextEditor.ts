@@ -1,17 +1,18 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useEditor, type Editor } from "@tiptap/react";
 import { useProjectStore } from "../projects/projectStore";
 import { useUIStore } from "../shell/uiStore";
 import { createEditorExtensions } from "./editorExtensions";
 import { useEditorInstanceStore } from "./editorInstanceStore";
 import { useEditorStore } from "./editorStore";
+import { pageHtml, warmPageHtml } from "./pageHtml";
 import { EMPTY_PAGE_HTML, isStructuredContent, loadPageIntoEditor } from "./pageLoading";
 import { cancelWordCount, scheduleWordCount } from "./wordCountScheduler";
 import { noteEditorGone, noteLoadedPage, takeRetainedWorkingCopy } from "./workingCopy";
 
-/** Every edit: the page's HTML into the editor store, a recount, and the project marked unsaved. */
+/** Every edit: the page's HTML (as `getHTML` gives it) into the editor store, a recount, and the project marked unsaved. */
 function recordEdit(editor: Editor): void {
-  useEditorStore.getState().setContent(editor.getHTML());
+  useEditorStore.getState().setContent(pageHtml(editor));
   scheduleWordCount();
   useUIStore.getState().setSaveStatus(false, false);
 }
@@ -44,11 +45,17 @@ export function useTextEditor(): Editor {
   const setEditor = useEditorInstanceStore((s) => s.setEditor);
   const loaded = useRef<LoadedPage | null>(null);
 
+  // Stable option values: the editor library compares them on every render and re-applies any
+  // that differ, so they must always say what the editor should be now.
+  const [extensions] = useState(createEditorExtensions);
+  const [content] = useState(initialContent);
+  const editorProps = useMemo(() => spellcheckProps(spellcheckEnabled), [spellcheckEnabled]);
+
   const editor = useEditor({
-    extensions: createEditorExtensions(),
-    content: initialContent(),
-    editable: !useUIStore.getState().isLocked,
-    editorProps: spellcheckProps(useUIStore.getState().spellcheckEnabled),
+    extensions,
+    content,
+    editable: !isLocked,
+    editorProps,
     immediatelyRender: true,
     shouldRerenderOnTransaction: false,
     onUpdate: ({ editor: live }) => recordEdit(live),
@@ -67,8 +74,8 @@ export function useTextEditor(): Editor {
   }, [editor, isLocked]);
 
   useEffect(() => {
-    editor.setOptions({ editorProps: { ...editor.options.editorProps, ...spellcheckProps(spellcheckEnabled) } });
-  }, [editor, spellcheckEnabled]);
+    if (editor.options.editorProps !== editorProps) editor.setOptions({ editorProps });
+  }, [editor, editorProps]);
 
   useEffect(() => {
     if (projectId === null || !selectedNodeId) return;
@@ -85,6 +92,7 @@ export function useTextEditor(): Editor {
     if (isStructuredContent(html)) return;
     cancelWordCount();
     loadPageIntoEditor(editor, html);
+    warmPageHtml(editor);
   }, [editor, projectId, selectedNodeId]);
 
   return editor;

@@ -46,7 +46,6 @@ export function noteLoadedPage(projectId: string, nodeId: string): void {
 export function noteEditorGone(): void {
   watchSelection();
   retained = sameKey(lastLoaded, currentKey()) ? lastLoaded : null;
-  lastLoaded = null;
 }
 
 /** For a new editor's first load: true when the editor store holds the working copy of this page. */

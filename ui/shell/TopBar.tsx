@@ -12,8 +12,8 @@ import { ModeToggle } from "./ModeToggle";
 import { AccountButton, UserAvatar } from "./pendingViews";
 import { formatSessionDuration } from "./sessionDuration";
 import { useUIStore } from "./uiStore";
-import { useWindowTitle } from "./windowTitle";
-import { useTotalWordCount } from "./wordTotal";
+import { useTotalWordCount } from "./useTotalWordCount";
+import { useWindowTitle } from "./useWindowTitle";
 
 /** How often the session clock is recomputed. */
 export const SESSION_TICK_MS = 30_000;

@@ -4,22 +4,32 @@ import { useUIStore } from "./uiStore";
 /** The save pipeline as the auto-save timer calls it: failures reported with a message box or quietly. */
 export type ReportingSave = (options: { reportFailure: boolean }) => Promise<void>;
 
+export interface AutoSaveReporter {
+  /** One auto-save: reports a failure only when none has been reported since the last success. */
+  save: (performSave: ReportingSave) => Promise<void>;
+  /** Starts watching the saved flag for successes; returns the function that stops it. */
+  attach: () => () => void;
+}
+
 /**
- * Wraps the save pipeline for the auto-save timer. The first failing auto-save shows its error
- * box; later ticks keep trying but stay quiet until some save (by hand or by the timer) has
- * succeeded again, since a broken disk or a removed folder would otherwise raise a box every
- * interval while the user is still reading the last one. Saves by hand always report.
+ * The first failing auto-save shows its error box; later ticks keep trying but stay quiet until
+ * some save (by hand or by the timer) has succeeded again, since a broken disk or a removed
+ * folder would otherwise raise a box every interval. Saves by hand always report. One reporter
+ * lives as long as the root, across every restart of the timer.
  */
-export function createAutoSaveTick(save: ReportingSave): { tick: () => Promise<void>; dispose: () => void } {
+export function createAutoSaveReporter(): AutoSaveReporter {
   let failureShown = false;
-  // Any successful save, from whatever source, clears the quiet state.
-  const unsubscribe = useUIStore.subscribe((state, previous) => {
-    if (state.isSaved && !previous.isSaved) failureShown = false;
-  });
-  const tick = async () => {
-    await save({ reportFailure: !failureShown });
-    const { isSaved, isSaving } = useUIStore.getState();
-    if (!isSaved && !isSaving) failureShown = true;
+  return {
+    save: async (performSave) => {
+      await performSave({ reportFailure: !failureShown });
+      const { isSaved, isSaving } = useUIStore.getState();
+      // Saved false with no other save running means this one failed.
+      if (!isSaved && !isSaving) failureShown = true;
+    },
+    // Any successful save, from whatever source, ends the quiet spell.
+    attach: () =>
+      useUIStore.subscribe((state, previous) => {
+        if (state.isSaved && !previous.isSaved) failureShown = false;
+      }),
   };
-  return { tick, dispose: unsubscribe };
 }

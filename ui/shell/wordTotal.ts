@@ -1,9 +1,6 @@
-// The project's word total shown in the top bar.
-import { useMemo, useRef } from "react";
+// The word total's stored part, with each page's count reused while its content stays the same.
 import type { DocumentMap, ProjectDocument } from "../projects/model";
 import { countContentWords } from "../projects/wordCount";
-import { useProjectStore } from "../projects/projectStore";
-import { useEditorStore } from "../editor/editorStore";
 
 /**
  * Sums the stored pages other than the open one. Counting a page walks its whole
@@ -29,16 +26,4 @@ export function createStoredWordCounter(count: (content: string) => number = cou
     for (const id of cache.keys()) if (!seen.has(id)) cache.delete(id);
     return total;
   };
-}
-
-/** Stored pages other than the open one, plus the open page's live count from the editor. */
-export function useTotalWordCount(): number {
-  const documents = useProjectStore((s) => s.documents);
-  const selectedNodeId = useProjectStore((s) => s.selectedNodeId);
-  const liveCount = useEditorStore((s) => s.wordCount);
-  const counter = useRef<ReturnType<typeof createStoredWordCounter> | null>(null);
-  counter.current ??= createStoredWordCounter();
-  // A keystroke changes only the live count, so the stored sum is not touched then.
-  const stored = useMemo(() => counter.current!(documents, selectedNodeId), [documents, selectedNodeId]);
-  return stored + liveCount;
 }

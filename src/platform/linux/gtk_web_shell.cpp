@@ -125,6 +125,7 @@ class GtkWebShell final : public WebShell {
     g_signal_connect(m_view, "close", G_CALLBACK(&GtkWebShell::on_view_close), this);
     g_signal_connect(m_view, "scroll-event", G_CALLBACK(&GtkWebShell::on_scroll), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&GtkWebShell::on_web_process_terminated), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(&GtkWebShell::on_load_changed), this);
     if (m_config.file_drops) install_drop_target();
 
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -292,6 +293,11 @@ class GtkWebShell final : public WebShell {
   static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
     // No zoom gestures: Ctrl + wheel does nothing.
     return (event->state & GDK_CONTROL_MASK) ? TRUE : FALSE;
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+    auto* self = static_cast<GtkWebShell*>(self_ptr);
+    if (event == WEBKIT_LOAD_COMMITTED && self->m_handlers.on_page_loaded) self->m_handlers.on_page_loaded();
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {

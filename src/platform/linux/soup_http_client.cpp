@@ -67,7 +67,8 @@ void post_soon(const std::shared_ptr<State>& state, std::function<void(State&)> 
     std::weak_ptr<State> state;
     std::function<void(State&)> task;
   };
-  auto* job = new Job{state, std::move(task)};  // owned by the idle source, freed by its destroy-notify
+  // The idle source owns the job and frees it with its destroy-notify.
+  Job* job = std::make_unique<Job>(Job{state, std::move(task)}).release();
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
@@ -117,8 +118,9 @@ struct ExchangeState : std::enable_shared_from_this<ExchangeState> {
     for (const auto& [name, value] : headers)
       soup_message_headers_append(request_headers, name.c_str(), value.c_str());
     if (body) soup_message_set_request_body_from_bytes(message.get(), nullptr, body.get());
+    // The callback takes the boxed weak reference back; GLib calls it exactly once.
     soup_session_send_async(session.get(), message.get(), G_PRIORITY_DEFAULT, cancellable.get(), &on_sent,
-                            new Weak(weak_from_this()));
+                            std::make_unique<Weak>(weak_from_this()).release());
   }
 
   static void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -251,7 +253,8 @@ class SoupHttpExchange final : public HttpExchange {
     state.reading = true;
     state.on_chunk = std::move(done);
     g_input_stream_read_bytes_async(state.stream.get(), kChunkBytes, G_PRIORITY_DEFAULT, state.cancellable.get(),
-                                    &ExchangeState::on_read, new ExchangeState::Weak(m_state));
+                                    &ExchangeState::on_read,
+                                    std::make_unique<ExchangeState::Weak>(m_state).release());
   }
 
   void cancel() override {

@@ -1,0 +1,38 @@
+// The file service, "fs:<operation>": reading, writing, listing, checking,
+// creating and removing files and folders for the page. Every operation runs on
+// the service's worker threads and answers through the responder from there.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/work_queue.h"
+#include "shell/call.h"
+
+namespace quillary::services {
+
+/// A name that may be joined to a base folder: not empty, no "/" or "\",
+/// not "." or "..", no zero byte.
+bool is_bare_file_name(const std::string& name);
+
+/// File bytes as page text: UTF-8 with a leading byte-order mark dropped and
+/// every invalid sequence replaced by U+FFFD.
+std::string decode_text(const std::string& bytes);
+
+class FsService final : public shell::Service {
+ public:
+  using DownloadsDir = std::function<platform::Result<std::string>()>;
+  explicit FsService(DownloadsDir downloads_dir, std::size_t threads = 4);
+
+  std::string name() const override { return "fs"; }
+  void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
+
+ private:
+  DownloadsDir m_downloads_dir;
+  WorkQueue m_queue;  // last member: joined before the rest goes
+};
+
+std::unique_ptr<shell::Service> make_fs_service();
+
+}  // namespace quillary::services

@@ -1,0 +1,53 @@
+// The bearer token kept through the host's token commands.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { randomBytes } from "node:crypto";
+import { readdirSync, readFileSync, lstatSync } from "node:fs";
+import { join } from "node:path";
+import { launch, makeHome } from "./harness.mjs";
+import { secretItems } from "./secret_service.mjs";
+
+/// Files under `dir` whose bytes contain `needle`.
+function filesContaining(dir, needle) {
+  const hits = [];
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    const stat = lstatSync(path);
+    if (stat.isDirectory()) hits.push(...filesContaining(path, needle));
+    else if (stat.isFile() && readFileSync(path).includes(needle)) hits.push(path);
+  }
+  return hits;
+}
+
+describe("token commands", () => {
+  it("keep the token in the Secret Service across a restart, never on disk in clear, and delete it", async () => {
+    const home = makeHome();
+    const token = `e2e-token-${randomBytes(12).toString("hex")}`;
+    const first = await launch(home);
+    try {
+      assert.deepEqual(await first.invoke("read_token"), { ok: null });
+      assert.deepEqual(await first.invoke("store_token", { token: "older" }), { ok: null });
+      assert.deepEqual(await first.invoke("store_token", { token }), { ok: null });
+      assert.deepEqual(await first.invoke("read_token"), { ok: token });
+    } finally {
+      await first.stop();
+    }
+
+    const items = secretItems().filter((item) => item.secret === token);
+    assert.equal(items.length, 1, `one stored item holds the token: ${JSON.stringify(secretItems())}`);
+    assert.equal(secretItems().filter((item) => item.secret === "older").length, 0, "the older token was replaced");
+    assert.deepEqual(filesContaining(home.root, Buffer.from(token)), []);
+
+    const second = await launch(home);
+    try {
+      assert.deepEqual(await second.invoke("read_token"), { ok: token });
+      assert.deepEqual(await second.invoke("delete_token"), { ok: null });
+      assert.deepEqual(await second.invoke("read_token"), { ok: null });
+      assert.deepEqual(await second.invoke("delete_token"), { ok: null }, "deleting nothing is no error");
+    } finally {
+      await second.stop();
+      home.remove();
+    }
+    assert.equal(secretItems().filter((item) => item.secret === token).length, 0);
+  });
+});

@@ -1,0 +1,63 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useProjectStore } from "../projects/projectStore";
+import { useUIStore } from "../shell/uiStore";
+import { DocumentTitleBar } from "./DocumentTitleBar";
+import { useEditorStore } from "./editorStore";
+
+const initialProject = useProjectStore.getState();
+const initialUI = useUIStore.getState();
+const initialEditor = useEditorStore.getState();
+const renameTreeNode = vi.fn();
+
+beforeEach(() => {
+  useProjectStore.setState({ selectedNodeId: "n1", renameTreeNode } as never);
+  useUIStore.setState({ isSaved: true, isLocked: true } as never);
+  useEditorStore.setState({ currentSceneTitle: "Old title" });
+});
+afterEach(() => {
+  cleanup();
+  renameTreeNode.mockReset();
+  useProjectStore.setState(initialProject, true);
+  useUIStore.setState(initialUI, true);
+  useEditorStore.setState(initialEditor, true);
+});
+
+function renameTo(text: string, key = "Enter") {
+  fireEvent.click(screen.getByRole("button", { name: "Rename document" }));
+  const field = screen.getByRole("textbox", { name: "Rename document" });
+  fireEvent.change(field, { target: { value: text } });
+  fireEvent.keyDown(field, { key });
+}
+
+describe("DocumentTitleBar", () => {
+  it("commits a trimmed new title to the heading and the tree and marks the project unsaved, also while locked", () => {
+    render(<DocumentTitleBar />);
+    renameTo("  New title  ");
+    expect(screen.getByTestId("document-title").textContent).toBe("New title");
+    expect(renameTreeNode).toHaveBeenCalledWith("n1", "New title");
+    expect(useUIStore.getState().isSaved).toBe(false);
+  });
+
+  it.each([
+    ["a blank title", "   ", "Enter"],
+    ["the unchanged title", "Old title", "Enter"],
+    ["Escape", "Other", "Escape"],
+  ])("changes nothing for %s", (_name, text, key) => {
+    render(<DocumentTitleBar />);
+    renameTo(text, key);
+    expect(screen.getByTestId("document-title").textContent).toBe("Old title");
+    expect(renameTreeNode).not.toHaveBeenCalled();
+    expect(useUIStore.getState().isSaved).toBe(true);
+  });
+
+  it("copies a sheet's stored cells, formulas as written", async () => {
+    const writeText = vi.fn(async () => {});
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText, readText: vi.fn() } });
+    useEditorStore.setState({ content: JSON.stringify({ type: "sheet", rows: [["a", "=1+1"], ["", ""]] }) });
+    render(<DocumentTitleBar />);
+    fireEvent.click(screen.getByRole("button", { name: "Copy document text" }));
+    await vi.waitFor(() => expect(writeText).toHaveBeenCalledWith("a \t=1+1"));
+    vi.unstubAllGlobals();
+  });
+});
