@@ -8,10 +8,15 @@
 
 #include "app_context.h"
 #include "platform/paths.h"
+#include "services/app_service.h"
+#include "services/dialog_service.h"
+#include "services/event_service.h"
+#include "services/fs_service.h"
 #include "services/host_commands.h"
 #include "services/http_service.h"
 #include "services/opener_service.h"
-#include "services/placeholder_service.h"
+#include "services/path_service.h"
+#include "services/window_service.h"
 #include "shell/app.h"
 
 namespace quillary::lib {
@@ -74,12 +79,16 @@ int run(int& argc, char**& argv) {
   shell::AppBuilder builder;
   builder.single_instance(&on_second_instance);
   builder.invoke_handler([](shell::App& app) -> std::unique_ptr<shell::CommandHandler> {
-    return std::make_unique<services::HostCommands>(app.arguments());
+    return services::make_host_commands(app.arguments(), app.context().config.identifier);
   });
-  builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("fs"); });
-  builder.service([](shell::App&) { return std::make_unique<services::PlaceholderService>("dialog"); });
+  builder.service([](shell::App&) { return services::make_fs_service(); });
+  builder.service([](shell::App&) { return services::make_dialog_service(); });
   builder.service([](shell::App& app) { return services::make_http_service(app.context().permissions); });
   builder.service([](shell::App& app) { return services::make_opener_service(app.context().permissions); });
+  builder.service([](shell::App& app) { return services::make_window_service(app); });
+  builder.service([](shell::App& app) { return services::make_event_service(app); });
+  builder.service([](shell::App&) { return services::make_path_service(); });
+  builder.service([](shell::App& app) { return services::make_app_service(app.context().config); });
   builder.page_script(shell::link_click_script());
   builder.setup(&on_setup);
 

@@ -6,7 +6,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { WebDriver, Capabilities } from "selenium-webdriver";
+import { By, WebDriver, Capabilities } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 
 export const REPO = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -208,6 +208,12 @@ export class Session {
 
   async execute(body, ...args) {
     return withTimeout(this.driver.executeScript(body, ...args), CALL_TIMEOUT, "executeScript");
+  }
+
+  /// Clicks the element with this id as a user would.
+  async click(id) {
+    const element = await withTimeout(this.driver.findElement(By.id(id)), CALL_TIMEOUT, `finding #${id}`);
+    await withTimeout(element.click(), CALL_TIMEOUT, `clicking #${id}`);
   }
 
   /// Calls the bridge from the page: {ok: value} or {error: text}.

@@ -158,6 +158,29 @@ describe("host services", () => {
     }
   });
 
+  describe("link clicks", () => {
+    it("a link opening a new window goes to the opener, and the page stays", async () => {
+      const before = readLines(openerLog).length;
+      await app.execute(`
+        for (const [id, href, target] of arguments[0]) {
+          const a = document.createElement("a");
+          a.id = id; a.href = href; a.textContent = id; if (target) a.target = target;
+          a.style.cssText = "position:fixed;top:" + (10 + 30 * document.querySelectorAll("a.e2e").length) + "px;left:10px;z-index:9999";
+          a.className = "e2e";
+          if (id === "prevented") a.addEventListener("click", (e) => e.preventDefault());
+          document.body.appendChild(a);
+        }`, [
+        ["blank", "https://localhost:18444/from-link", "_blank"],
+        ["prevented", "https://localhost:18444/prevented", "_blank"],
+        ["refused", "https://elsewhere.test/", "_blank"],
+      ]);
+      for (const id of ["prevented", "refused", "blank"]) await app.click(id);
+      await waitFor(() => readLines(openerLog).length > before, 10_000, "the opener to be called");
+      assert.deepEqual(readLines(openerLog).slice(before), [{ url: "https://localhost:18444/from-link" }]);
+      assert.equal(await app.execute("return location.href;"), "quillary://localhost/index.html");
+    });
+  });
+
   describe("window", () => {
     it("sets the window's title", async () => {
       assert.deepEqual(await app.invoke("window:set_title", { title: "Quillary - My Novel" }), { ok: null });

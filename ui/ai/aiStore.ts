@@ -49,3 +49,42 @@ export const useAIStore = create<AIState>()((set, get) => ({
   },
   restoreChat: (messages) => set({ messages, status: "idle", selectedToolId: null, abortController: null }),
 }));
+
+const MAX_SAVED_MESSAGES = 50;
+
+/** The last 50 messages that have text and did not fail, for the manifest; undefined when none qualify. */
+export function getChatHistoryForSave(): ChatMessage[] | undefined {
+  const kept = useAIStore
+    .getState()
+    .messages.filter((m) => typeof m.content === "string" && m.content !== "" && !m.error)
+    .slice(-MAX_SAVED_MESSAGES)
+    .map((m) => {
+      const out: ChatMessage = { id: m.id, role: m.role, content: m.content };
+      if (m.toolLabel !== undefined) out.toolLabel = m.toolLabel;
+      return out;
+    });
+  return kept.length > 0 ? kept : undefined;
+}
+
+function newMessageId(): string {
+  return globalThis.crypto?.randomUUID?.() ?? `msg-${Date.now()}-${Math.random().toString(16).slice(2)}`;
+}
+
+/** Replaces the chat with the manifest's stored messages, keeping only well-formed ones; never fails. */
+export function restoreChatFromManifest(manifest: { chatHistory?: unknown } | null | undefined): void {
+  const stored = Array.isArray(manifest?.chatHistory) ? (manifest.chatHistory as unknown[]) : [];
+  const messages: ChatMessage[] = [];
+  for (const item of stored) {
+    if (!item || typeof item !== "object") continue;
+    const raw = item as Record<string, unknown>;
+    if (typeof raw.content !== "string" || (raw.role !== "user" && raw.role !== "assistant")) continue;
+    const message: ChatMessage = {
+      id: typeof raw.id === "string" && raw.id !== "" ? raw.id : newMessageId(),
+      role: raw.role,
+      content: raw.content,
+    };
+    if (typeof raw.toolLabel === "string") message.toolLabel = raw.toolLabel;
+    messages.push(message);
+  }
+  useAIStore.getState().restoreChat(messages);
+}

@@ -132,7 +132,7 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
           </span>
         ))}
       {!editing && (
-        <span className="hidden shrink-0 items-center gap-0.5 group-hover:flex" onClick={(event) => event.stopPropagation()}>
+        <span className="hidden shrink-0 items-center gap-0.5 group-hover:flex group-focus-within:flex" onClick={(event) => event.stopPropagation()}>
           {props.onGenerate && (
             <button
               type="button"

@@ -54,6 +54,8 @@ export interface ProjectState {
   expandedNodeIds: Set<string>;
   documents: DocumentMap;
   projectMetadata: ProjectMetadata;
+  /** Grows whenever the documents map is replaced as a whole (setDocuments, closing a project). */
+  documentsVersion: number;
 
   setCurrentProject: (project: Project | null) => void;
   setProjectMetadata: (metadata: ProjectMetadata) => void;
@@ -100,13 +102,23 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
   expandedNodeIds: new Set(["scenes"]),
   documents: {},
   projectMetadata: {},
+  documentsVersion: 0,
 
   setCurrentProject: (project) =>
     set((s) => {
       // An undo slot belongs to the tree it was cut from; another project has no place for it.
       const sameProject = project !== null && s.currentProject !== null && s.currentProject.id === project.id;
       const lastDeleted = sameProject ? s.lastDeleted : null;
-      if (project === null) return { currentProject: null, documents: {}, selectedNodeId: null, projectMetadata: {}, lastDeleted };
+      if (project === null) {
+        return {
+          currentProject: null,
+          documents: {},
+          documentsVersion: s.documentsVersion + 1,
+          selectedNodeId: null,
+          projectMetadata: {},
+          lastDeleted,
+        };
+      }
       return { currentProject: project, lastDeleted };
     }),
   setProjectMetadata: (metadata) => set({ projectMetadata: metadata }),
@@ -120,7 +132,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       else next.add(id);
       return { expandedNodeIds: next };
     }),
-  setDocuments: (documents) => set({ documents }),
+  setDocuments: (documents) => set((s) => ({ documents, documentsVersion: s.documentsVersion + 1 })),
   setDocument: (id, document) => set((s) => ({ documents: { ...s.documents, [id]: document } })),
   getDocument: (id) => {
     const documents = get().documents;
@@ -213,6 +225,8 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     if (!project || !slot) return;
     // A parent that is gone leaves no place for the node; keep the slot and change nothing.
     if (slot.parentId !== null && !findNode(project.tree, slot.parentId)) return;
+    // Ids stay unique: a tree that holds the node again (a reload) takes no second copy.
+    if (getSubtreeIds(slot.node).some((id) => findNode(project.tree, id))) return;
     const tree = insertNode(project.tree, slot.parentId, slot.index, slot.node);
     set({
       currentProject: { ...project, tree },

@@ -2,10 +2,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Clock, Lock, Menu } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import type { WritingModeId } from "../projects/model";
+import { WRITING_MODE_IDS, type WritingModeId } from "../projects/model";
 import { useProjectStore } from "../projects/projectStore";
 import { useProjectActions } from "../projects/useProjectActions";
-import { WRITING_MODE_IDS } from "../projects/model";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FileMenu } from "./FileMenu";
 import { ModeToggle } from "./ModeToggle";

@@ -89,7 +89,7 @@ class GtkDialogs final : public Dialogs {
                                 : kind == MessageKind::Warning ? GTK_MESSAGE_WARNING
                                                                : GTK_MESSAGE_INFO;
     GtkWindow* parent = main_window();
-    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT, type,
+    GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
                                             GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), title.c_str());
     using Box = gtk::Boxed<std::function<void()>>;
@@ -102,7 +102,7 @@ class GtkDialogs final : public Dialogs {
                             auto& callback = *static_cast<std::function<void()>*>(data);
                             if (callback) std::exchange(callback, nullptr)();
                           }),
-                          Box::make(std::move(closed)), reinterpret_cast<GClosureNotify>(&Box::destroy),
+                          Box::make(std::move(closed)), +[](gpointer data, GClosure*) { Box::destroy(data); },
                           GConnectFlags(0));
     gtk_widget_show(box);
   }

@@ -38,9 +38,9 @@ class Fd {
     m_fd = -1;
     return fd >= 0 ? ::close(fd) : 0;
   }
-  void reset() {
+  void reset(int fd = -1) {
     if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    m_fd = fd;
   }
 
  private:
@@ -172,7 +172,7 @@ Status write_file_atomic(const std::string& requested, const std::string& bytes)
   for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
     temp = folder + "/." + base + "." + random_suffix() + ".tmp";
     // 0666 under the umask: the mode a new file would have had.
-    fd = Fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd && errno != EEXIST) return failure("cannot write", requested, errno);
   }
   if (!fd) return failure("cannot write", requested, EEXIST);

@@ -1,0 +1,221 @@
+#include "services/fs_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_system.h"
+#include "services/service_call.h"
+
+namespace quillary::services {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Json;
+using testing::call_service;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+/// Names in `dir`, to see that no temporary file was left behind.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FsServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quillary-fs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    fs::create_directories(root / "Downloads");
+    service = std::make_unique<FsService>([this]() -> platform::Result<std::string> {
+      return (root / "Downloads").string();
+    });
+  }
+  void TearDown() override {
+    service.reset();
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  platform::Result<Json> call(const std::string& operation, Json args) {
+    return call_service(*service, operation, std::move(args));
+  }
+
+  fs::path root;
+  std::unique_ptr<FsService> service;
+};
+
+TEST_F(FsServiceTest, TextRoundTripDropsTheByteOrderMarkAndReplacesInvalidBytes) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"\xEF\xBB\xBF{\"name\":\"x\"}", "{\"name\":\"x\"}"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFtwo", "\xEF\xBB\xBFtwo"},  // only the leading mark goes
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    spit(root / "in.txt", c.bytes);
+    auto answer = call("read_text_file", {{"path", (root / "in.txt").string()}});
+    ASSERT_TRUE(answer.ok()) << answer.error().message;
+    EXPECT_EQ(answer.value(), Json(c.text)) << c.bytes;
+  }
+  ASSERT_TRUE(call("write_text_file", {{"path", (root / "out.qlp").string()}, {"text", "Kapitel \xC3\xBC"}}).ok());
+  EXPECT_EQ(slurp(root / "out.qlp"), "Kapitel \xC3\xBC");  // UTF-8, no byte-order mark
+}
+
+TEST_F(FsServiceTest, BytesCrossAsBase64BothWays) {
+  const std::string bytes("PK\x03\x04\0\xFF\x80", 7);
+  ASSERT_TRUE(call("write_file", {{"path", (root / "a.docx").string()}, {"data", "UEsDBAD/gA=="}}).ok());
+  EXPECT_EQ(slurp(root / "a.docx"), bytes);
+  auto read = call("read_file", {{"path", (root / "a.docx").string()}});
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), Json("UEsDBAD/gA=="));
+}
+
+TEST_F(FsServiceTest, ReplacingAFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
+  const fs::path target = root / "book.qlp";
+  spit(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_TRUE(call("write_text_file", {{"path", target.string()}, {"text", "new"}}).ok());
+  EXPECT_EQ(slurp(target), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(names_in(root), (std::vector<std::string>{"Downloads", "book.qlp"}));
+}
+
+TEST_F(FsServiceTest, WritingThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+  spit(root / "real.qlp", "old");
+  fs::create_symlink(root / "real.qlp", root / "link.qlp");
+  ASSERT_TRUE(call("write_text_file", {{"path", (root / "link.qlp").string()}, {"text", "new"}}).ok());
+  EXPECT_TRUE(fs::is_symlink(root / "link.qlp"));
+  EXPECT_EQ(slurp(root / "real.qlp"), "new");
+}
+
+TEST_F(FsServiceTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  // A folder where the file should go: the final rename fails.
+  fs::create_directories(root / "taken.qlp" / "inside");
+  spit(root / "taken.qlp" / "inside" / "keep.txt", "kept");
+  auto answer = call("write_text_file", {{"path", (root / "taken.qlp").string()}, {"text", "new"}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().message.find("taken.qlp"), std::string::npos) << answer.error().message;
+  EXPECT_EQ(slurp(root / "taken.qlp" / "inside" / "keep.txt"), "kept");
+  EXPECT_EQ(names_in(root), (std::vector<std::string>{"Downloads", "taken.qlp"}));
+
+  // A folder nobody may write to: the temporary file cannot even be made.
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the read-only folder case needs a normal user";
+  fs::create_directories(root / "locked");
+  spit(root / "locked" / "book.qlp", "old");
+  ASSERT_EQ(chmod((root / "locked").c_str(), 0555), 0);
+  EXPECT_FALSE(call("write_text_file", {{"path", (root / "locked" / "book.qlp").string()}, {"text", "new"}}).ok());
+  EXPECT_EQ(slurp(root / "locked" / "book.qlp"), "old");
+  EXPECT_EQ(names_in(root / "locked"), (std::vector<std::string>{"book.qlp"}));
+  chmod((root / "locked").c_str(), 0755);
+}
+
+TEST_F(FsServiceTest, RecursiveRemoveTakesLinksAwayWithoutFollowingThem) {
+  fs::create_directories(root / "outside");
+  spit(root / "outside" / "precious.txt", "keep me");
+  fs::create_directories(root / "project" / "pages");
+  spit(root / "project" / "pages" / "1.json", "{}");
+  fs::create_directory_symlink(root / "outside", root / "project" / "pages" / "linked-folder");
+  fs::create_symlink(root / "outside" / "precious.txt", root / "project" / "linked-file");
+
+  ASSERT_TRUE(call("remove", {{"path", (root / "project").string()}, {"recursive", true}}).ok());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "project")));
+  EXPECT_EQ(slurp(root / "outside" / "precious.txt"), "keep me");
+
+  // A link named as the path itself: the link goes, not the folder it points to.
+  fs::create_directory_symlink(root / "outside", root / "alias");
+  ASSERT_TRUE(call("remove", {{"path", (root / "alias").string()}, {"recursive", true}}).ok());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "alias")));
+  EXPECT_EQ(slurp(root / "outside" / "precious.txt"), "keep me");
+}
+
+TEST_F(FsServiceTest, RemoveWithoutRecursiveRefusesAFolderWithContents) {
+  fs::create_directories(root / "full");
+  spit(root / "full" / "a.txt", "a");
+  EXPECT_FALSE(call("remove", {{"path", (root / "full").string()}, {"recursive", false}}).ok());
+  EXPECT_TRUE(fs::exists(root / "full" / "a.txt"));
+  EXPECT_FALSE(call("remove", {{"path", (root / "missing").string()}}).ok());
+}
+
+TEST_F(FsServiceTest, ExistsIsFalseOnlyWhenNothingIsThere) {
+  spit(root / "file.txt", "x");
+  EXPECT_EQ(call("exists", {{"path", (root / "file.txt").string()}}).value(), Json(true));
+  EXPECT_EQ(call("exists", {{"path", root.string()}}).value(), Json(true));
+  EXPECT_EQ(call("exists", {{"path", (root / "missing.qlp").string()}}).value(), Json(false));
+  // A file in the middle of the path cannot be looked through: an error, not false.
+  auto under_file = call("exists", {{"path", (root / "file.txt" / "child").string()}});
+  ASSERT_FALSE(under_file.ok());
+  EXPECT_NE(under_file.error().message.find("file.txt/child"), std::string::npos);
+
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the no-access case needs a normal user";
+  fs::create_directories(root / "closed");
+  spit(root / "closed" / "inside.txt", "x");
+  ASSERT_EQ(chmod((root / "closed").c_str(), 0), 0);
+  EXPECT_FALSE(call("exists", {{"path", (root / "closed" / "inside.txt").string()}}).ok());
+  chmod((root / "closed").c_str(), 0755);
+}
+
+TEST_F(FsServiceTest, MkdirAndReadDir) {
+  ASSERT_TRUE(call("mkdir", {{"path", (root / "a" / "b" / "c").string()}, {"recursive", true}}).ok());
+  EXPECT_TRUE(call("mkdir", {{"path", (root / "a" / "b").string()}, {"recursive", true}}).ok()) << "already there";
+  EXPECT_FALSE(call("mkdir", {{"path", (root / "x" / "y").string()}, {"recursive", false}}).ok());
+  spit(root / "a" / "note.txt", "n");
+  auto listed = call("read_dir", {{"path", (root / "a").string()}});
+  ASSERT_TRUE(listed.ok());
+  auto entries = listed.value();
+  std::sort(entries.begin(), entries.end(), [](const Json& l, const Json& r) { return l["name"] < r["name"]; });
+  EXPECT_EQ(entries, Json::parse(R"([{"name":"b","isDirectory":true},{"name":"note.txt","isDirectory":false}])"));
+}
+
+TEST(BareFileName, AcceptsOnlyANameWithoutSeparatorsOrParentSteps) {
+  const std::pair<std::string, bool> cases[] = {
+      {"Quillary-setup-1.0.exe", true}, {"..hidden", true},   {"a..b", true}, {"", false},
+      {".", false},                     {"..", false},        {"../x", false}, {"a/b", false},
+      {"a\\b", false},                  {"/etc/passwd", false}, {std::string("a\0b", 3), false},
+  };
+  for (const auto& [name, bare] : cases) EXPECT_EQ(is_bare_file_name(name), bare) << name;
+}
+
+TEST_F(FsServiceTest, WriteIntoDownloadsTakesABareNameOnly) {
+  ASSERT_TRUE(call("write_file", {{"path", "setup.exe"}, {"data", "TVo="}, {"baseDir", "download"}}).ok());
+  EXPECT_EQ(slurp(root / "Downloads" / "setup.exe"), "MZ");
+  for (const char* name : {"../escape.exe", "sub/setup.exe", ".."}) {
+    auto answer = call("write_file", {{"path", name}, {"data", "TVo="}, {"baseDir", "download"}});
+    EXPECT_FALSE(answer.ok()) << name;
+  }
+  EXPECT_FALSE(call("write_file", {{"path", "x"}, {"data", "TVo="}, {"baseDir", "home"}}).ok());
+  EXPECT_EQ(names_in(root), (std::vector<std::string>{"Downloads"}));
+  EXPECT_EQ(names_in(root / "Downloads"), (std::vector<std::string>{"setup.exe"}));
+}
+
+TEST_F(FsServiceTest, MissingArgumentsAndUnknownOperationsAreRefused) {
+  EXPECT_EQ(call("read_text_file", Json::object()).error().message,
+            "invalid args `path` for command `read_text_file`: expected a string");
+  EXPECT_FALSE(call("write_text_file", {{"path", (root / "t").string()}}).ok());
+  EXPECT_FALSE(fs::exists(root / "t"));
+  EXPECT_FALSE(call("read_text_file", {{"path", std::string("a\0b", 3)}}).ok());
+  EXPECT_EQ(call("rename", {{"path", "x"}}).error().message, "Command fs:rename not found");
+}
+
+}  // namespace
+}  // namespace quillary::services

@@ -1,0 +1,81 @@
+// Putting a project read from disk into the stores.
+import { restoreChatFromManifest } from "../ai/aiStore";
+import { useUIStore } from "../shell/uiStore";
+import { computeProgressPercent, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "./model";
+import type { LoadedProject } from "./projectFormat";
+import { useProjectStore } from "./projectStore";
+import { findNode } from "./treeOperations";
+import { getDefaultTreeForMode, getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from "./writingModes";
+
+/** "open" for every way of opening; "restore" reloads the open project after a backup restore. */
+export type HydrateVariant = "open" | "restore";
+
+export interface HydratedProject {
+  project: Project;
+  documents: DocumentMap;
+  selectedNodeId: string | null;
+}
+
+/** The first page to show when the stored selection names no page of the tree. */
+function firstPage(tree: TreeNode[], sceneIds: string[], mode: Project["mode"]): string | null {
+  const inTree = (id: string) => findNode(tree, id) !== undefined;
+  const fromScenes = sceneIds.find(inTree);
+  if (fromScenes !== undefined) return fromScenes;
+  const modeFirst = getFirstSelectedNodeId(mode);
+  if (inTree(modeFirst)) return modeFirst;
+  return getNodeIdsFromTree(tree)[0] ?? modeFirst;
+}
+
+/** The stores' view of a loaded project; fails when the manifest has no save time. */
+export function buildHydratedProject(loaded: LoadedProject, path: string, variant: HydrateVariant = "open"): HydratedProject {
+  const { manifest, scenes } = loaded;
+  if (typeof manifest.lastModified !== "string" || manifest.lastModified === "") {
+    throw new Error("The project has no save time (lastModified) and cannot be opened");
+  }
+  const tree = manifest.tree.length > 0 ? manifest.tree : getDefaultTreeForMode(manifest.mode);
+  const documents: DocumentMap = {};
+  let words = 0;
+  for (const scene of scenes) {
+    const doc: ProjectDocument = { title: scene.title, content: scene.content, notes: scene.notes };
+    if (scene.kind) doc.kind = scene.kind;
+    documents[scene.id] = doc;
+    words += Number.isFinite(scene.wordCount) ? scene.wordCount : 0;
+  }
+  const project: Project = {
+    id: manifest.id,
+    name: manifest.name,
+    mode: manifest.mode,
+    path,
+    lastModified: manifest.lastModified.slice(0, 10),
+    tree,
+  };
+  if (variant === "open") {
+    project.wordCount = words;
+    project.progressPercent = computeProgressPercent(words);
+  }
+  const stored = manifest.lastOpenSceneId;
+  const selectedNodeId =
+    stored !== undefined && findNode(tree, stored) ? stored : firstPage(tree, scenes.map((s) => s.id), manifest.mode);
+  return { project, documents, selectedNodeId };
+}
+
+/**
+ * Makes a loaded project the open one: record, documents, selection, open folders, metadata,
+ * writing mode, recent entry and chat, then the editor view. Fails before any store changes when
+ * the manifest cannot be opened. The saved flag is left as it is.
+ */
+export function hydrateProject(loaded: LoadedProject, path: string, variant: HydrateVariant = "open"): void {
+  const { project, documents, selectedNodeId } = buildHydratedProject(loaded, path, variant);
+  const store = useProjectStore.getState();
+  store.setCurrentProject(project);
+  // The undo slot was cut from the tree that this load replaces.
+  useProjectStore.setState({ lastDeleted: null });
+  store.setDocuments(documents);
+  store.setSelectedNode(selectedNodeId);
+  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
+  store.setProjectMetadata({ ...(loaded.manifest.metadata ?? {}) });
+  useUIStore.getState().setWritingMode(project.mode);
+  if (variant === "open") store.addRecentProject(project);
+  restoreChatFromManifest(loaded.manifest);
+  if (variant === "open") useUIStore.getState().setCurrentView("editor");
+}

@@ -1,0 +1,45 @@
+// Opening an entry of a recent list.
+import { useAIStore } from "../ai/aiStore";
+import { useUIStore } from "../shell/uiStore";
+import { hydrateProject } from "./hydrateProject";
+import { loadProject } from "./projectFile";
+import { useProjectStore } from "./projectStore";
+import type { RecentProjectEntry } from "./recentProjects";
+import { findNode } from "./treeOperations";
+import { getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from "./writingModes";
+
+/**
+ * Makes the entry itself the open project, as it stands in the list. Nothing of the project that
+ * was open before stays behind: its documents, metadata and chat would otherwise be saved into
+ * this one.
+ */
+export function openEntryWithoutLoad(entry: RecentProjectEntry): void {
+  const project = { ...entry, tree: structuredClone(entry.tree) };
+  delete project.pinned;
+  const firstId = getFirstSelectedNodeId(project.mode);
+  const selected = findNode(project.tree, firstId) ? firstId : (getNodeIdsFromTree(project.tree)[0] ?? null);
+  const store = useProjectStore.getState();
+  store.setCurrentProject(project);
+  store.setDocuments({});
+  store.setSelectedNode(selected);
+  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
+  store.setProjectMetadata({});
+  useAIStore.getState().clearChat();
+  useUIStore.getState().setWritingMode(project.mode);
+  useUIStore.getState().setCurrentView("editor");
+}
+
+/**
+ * Opens a recent entry: an entry without a path, or whose path holds nothing, opens as it is; a
+ * project found at the path is loaded. A project that cannot be read fails here with nothing
+ * changed, and the entry stays in the list.
+ */
+export async function openRecentProject(entry: RecentProjectEntry): Promise<void> {
+  if (!entry.path) {
+    openEntryWithoutLoad(entry);
+    return;
+  }
+  const loaded = await loadProject(entry.path);
+  if (loaded) hydrateProject(loaded, entry.path);
+  else openEntryWithoutLoad(entry);
+}

@@ -1,0 +1,248 @@
+// The stored form of a project: the ".qlp" file, the folder manifest and the scene records, how
+// they are written (two-space JSON, fixed member order, no final newline) and how what is read is
+// checked before it reaches the stores.
+import { newId } from "./ids";
+import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "./model";
+
+export const QLP_EXTENSION = "qlp";
+export const QLP_FORMAT_VERSION = 1;
+export const PROJECT_MANIFEST_FILE = "project.json";
+export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
+
+/** A chat entry as the manifest stores it; checked again when the chat is restored. */
+export type StoredChatMessage = Record<string, unknown>;
+
+export interface ProjectManifest {
+  id: string;
+  name: string;
+  mode: WritingModeId;
+  createdAt?: string;
+  /** ISO-8601 UTC time of the write; a manifest read without it cannot be opened. */
+  lastModified?: string;
+  lastOpenSceneId?: string;
+  tree: TreeNode[];
+  metadata?: Record<string, string>;
+  chatHistory?: unknown;
+}
+
+export interface SceneRecord {
+  id: string;
+  title: string;
+  content: string;
+  notes: string;
+  wordCount: number;
+  kind?: DocumentKind;
+}
+
+export interface ProjectFile {
+  format: "qlp";
+  version: number;
+  manifest: ProjectManifest;
+  scenes: SceneRecord[];
+}
+
+export interface LoadedProject {
+  manifest: ProjectManifest;
+  scenes: SceneRecord[];
+}
+
+const DOCUMENT_KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
+
+/** True for a path ending in ".qlp" in any letter case; every other path is a project folder. */
+export function isQlpPath(path: string): boolean {
+  return path.toLowerCase().endsWith(`.${QLP_EXTENSION}`);
+}
+
+/** The standard two-space layout; JSON.stringify writes non-ASCII characters as themselves. */
+export function formatJson(value: unknown): string {
+  return JSON.stringify(value, null, 2);
+}
+
+function put<T extends object, K extends keyof T>(target: T, key: K, value: T[K] | undefined): void {
+  if (value !== undefined) target[key] = value;
+}
+
+/** The manifest with its members in the stored order, absent ones left out. */
+export function orderedManifest(m: ProjectManifest): ProjectManifest {
+  const out = { id: m.id, name: m.name, mode: m.mode } as ProjectManifest;
+  put(out, "createdAt", m.createdAt);
+  put(out, "lastModified", m.lastModified);
+  put(out, "lastOpenSceneId", m.lastOpenSceneId);
+  out.tree = m.tree ?? [];
+  put(out, "metadata", m.metadata);
+  put(out, "chatHistory", m.chatHistory);
+  return out;
+}
+
+/** The scene record with its members in the stored order. */
+export function orderedScene(s: SceneRecord): SceneRecord {
+  const out = {} as SceneRecord;
+  put(out, "id", s.id);
+  put(out, "title", s.title);
+  put(out, "content", s.content);
+  put(out, "notes", s.notes);
+  put(out, "wordCount", s.wordCount);
+  put(out, "kind", s.kind);
+  return out;
+}
+
+export function serializeProjectFile(manifest: ProjectManifest, scenes: readonly SceneRecord[]): string {
+  const file: ProjectFile = {
+    format: "qlp",
+    version: QLP_FORMAT_VERSION,
+    manifest: orderedManifest(manifest),
+    scenes: scenes.map(orderedScene),
+  };
+  return formatJson(file);
+}
+
+export function serializeManifest(manifest: ProjectManifest): string {
+  return formatJson(orderedManifest(manifest));
+}
+
+export function serializeScene(scene: SceneRecord): string {
+  return formatJson(orderedScene(scene));
+}
+
+// ---- Reading: everything below checks what came from disk before it is used. ----
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Text members stay text; numbers and booleans are written as text; anything else is absent. */
+function asText(value: unknown): string | undefined {
+  if (typeof value === "string") return value;
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return undefined;
+}
+
+/**
+ * A tree as read: nodes that are not objects are dropped, ids and labels become text, depths are
+ * recomputed from the nesting, and a node whose id was already seen is replaced by its children so
+ * that the pages below it stay in the tree.
+ */
+export function checkTree(value: unknown): TreeNode[] {
+  const seen = new Set<string>();
+  const walk = (list: unknown, depth: number): TreeNode[] => {
+    if (!Array.isArray(list)) return [];
+    const out: TreeNode[] = [];
+    for (const item of list) {
+      if (!isObject(item)) continue;
+      const id = asText(item.id) ?? newId();
+      if (seen.has(id)) {
+        out.push(...walk(item.children, depth));
+        continue;
+      }
+      seen.add(id);
+      const node: TreeNode = { id, label: asText(item.label) ?? id, icon: asText(item.icon) ?? "FileText", depth };
+      if (typeof item.expandable === "boolean") node.expandable = item.expandable;
+      if (typeof item.expanded === "boolean") node.expanded = item.expanded;
+      if (typeof item.selected === "boolean") node.selected = item.selected;
+      if (Array.isArray(item.children)) node.children = walk(item.children, depth + 1);
+      if (Array.isArray(item.tags)) node.tags = item.tags.filter((t): t is string => typeof t === "string");
+      out.push(node);
+    }
+    return out;
+  };
+  return walk(value, 1);
+}
+
+function checkMetadata(value: unknown): Record<string, string> | undefined {
+  if (!isObject(value)) return undefined;
+  const out: Record<string, string> = {};
+  for (const [key, raw] of Object.entries(value)) {
+    const text = asText(raw);
+    if (text !== undefined) out[key] = text;
+  }
+  return out;
+}
+
+/** A manifest as read; `lastModified` stays absent when it was absent, so the opening can refuse it. */
+export function checkManifest(value: unknown): ProjectManifest {
+  if (!isObject(value)) throw new Error(NOT_A_PROJECT_FILE);
+  const manifest: ProjectManifest = {
+    id: asText(value.id) ?? newId(),
+    name: asText(value.name) ?? "Untitled Project",
+    mode: isWritingModeId(value.mode) ? value.mode : DEFAULT_WRITING_MODE,
+    tree: checkTree(value.tree),
+  };
+  put(manifest, "createdAt", asText(value.createdAt));
+  put(manifest, "lastModified", asText(value.lastModified));
+  put(manifest, "lastOpenSceneId", asText(value.lastOpenSceneId));
+  put(manifest, "metadata", checkMetadata(value.metadata));
+  put(manifest, "chatHistory", value.chatHistory);
+  return orderedManifest(manifest);
+}
+
+/** A scene record as read, or null when it has no usable id. */
+export function checkScene(value: unknown): SceneRecord | null {
+  if (!isObject(value)) return null;
+  const id = asText(value.id);
+  if (id === undefined) return null;
+  const words = typeof value.wordCount === "number" && Number.isFinite(value.wordCount) ? value.wordCount : 0;
+  const scene: SceneRecord = {
+    id,
+    title: asText(value.title) ?? id,
+    content: asText(value.content) ?? "<p></p>",
+    notes: asText(value.notes) ?? "",
+    wordCount: words,
+  };
+  if (typeof value.kind === "string" && DOCUMENT_KINDS.includes(value.kind)) scene.kind = value.kind as DocumentKind;
+  return scene;
+}
+
+export function checkScenes(value: unknown): SceneRecord[] {
+  if (!Array.isArray(value)) return [];
+  return value.map(checkScene).filter((s): s is SceneRecord => s !== null);
+}
+
+/** Parses the text of a ".qlp" file; fails with the parser's error or NOT_A_PROJECT_FILE. */
+export function parseProjectFile(text: string): LoadedProject {
+  const parsed: unknown = JSON.parse(stripBom(text));
+  if (!isObject(parsed) || parsed.format !== "qlp" || !("manifest" in parsed) || parsed.manifest == null) {
+    throw new Error(NOT_A_PROJECT_FILE);
+  }
+  return { manifest: checkManifest(parsed.manifest), scenes: checkScenes(parsed.scenes) };
+}
+
+export function parseManifestFile(text: string): ProjectManifest {
+  return checkManifest(JSON.parse(stripBom(text)));
+}
+
+export function stripBom(text: string): string {
+  return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+}
+
+// ---- Scene file names of the folder form. ----
+
+const SAFE_ID = /^[A-Za-z0-9_-]+$/;
+const RESERVED_DEVICE = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])$/i;
+const MAX_PLAIN_ID = 100;
+
+function hexOf(text: string): string {
+  return Array.from(new TextEncoder().encode(text), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+/**
+ * The file name of each scene, in the order given. An id made only of letters, digits, "-" and
+ * "_" that is no device name and no other id's twin when case is ignored is used as it stands;
+ * every other id is written under "~" and the hex of its UTF-8 bytes (or, when that would be too
+ * long for a file name, "~n" and its position), which no plain id can produce.
+ */
+export function sceneFileNames(ids: readonly string[]): string[] {
+  const taken = new Set<string>();
+  return ids.map((id, index) => {
+    let stem = id;
+    if (!SAFE_ID.test(id) || RESERVED_DEVICE.test(id) || id.length > MAX_PLAIN_ID || taken.has(id.toLowerCase())) {
+      const hex = hexOf(id);
+      stem = hex.length <= 2 * MAX_PLAIN_ID ? `~${hex}` : `~n${index}`;
+    }
+    taken.add(stem.toLowerCase());
+    return `scene_${stem}.json`;
+  });
+}
+
+export function isSceneFileName(name: string): boolean {
+  return name.startsWith("scene_") && name.endsWith(".json");
+}

@@ -1,0 +1,135 @@
+// The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
+import { useUIStore } from "../shell/uiStore";
+import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "./model";
+import { editorDocumentFor } from "./openPage";
+import { checkTree } from "./projectFormat";
+import { useProjectStore } from "./projectStore";
+
+export const DRAFT_STORAGE_KEY = "vantor-draft";
+
+export interface RecoveryDraft {
+  savedAt: string;
+  project: Project;
+  documents: DocumentMap;
+  metadata: ProjectMetadata;
+  selectedNodeId: string | null;
+}
+
+function storage(): Storage | null {
+  try {
+    return typeof localStorage === "undefined" ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** Stores a draft of the open project when it is unsaved; true when it was stored. */
+export function writeDraft(): boolean {
+  const { currentProject, documents, projectMetadata, selectedNodeId } = useProjectStore.getState();
+  if (!currentProject || useUIStore.getState().isSaved) return false;
+  const copy: DocumentMap = { ...documents };
+  if (selectedNodeId !== null) copy[selectedNodeId] = editorDocumentFor(documents, selectedNodeId);
+  const draft: RecoveryDraft = {
+    savedAt: new Date().toISOString(),
+    project: currentProject,
+    documents: copy,
+    metadata: projectMetadata,
+    selectedNodeId,
+  };
+  try {
+    const store = storage();
+    if (!store) return false;
+    store.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
+    return true;
+  } catch {
+    // A full or refusing storage: no draft this time.
+    return false;
+  }
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function text(value: unknown, fallback: string): string {
+  return typeof value === "string" ? value : typeof value === "number" || typeof value === "boolean" ? String(value) : fallback;
+}
+
+const KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
+
+function checkDocuments(value: Record<string, unknown>): DocumentMap {
+  const out: DocumentMap = {};
+  for (const [id, raw] of Object.entries(value)) {
+    if (!isObject(raw)) continue;
+    const doc: ProjectDocument = { title: text(raw.title, id), content: text(raw.content, "<p></p>"), notes: text(raw.notes, "") };
+    if (typeof raw.kind === "string" && KINDS.includes(raw.kind)) doc.kind = raw.kind as ProjectDocument["kind"];
+    out[id] = doc;
+  }
+  return out;
+}
+
+function checkProject(raw: Record<string, unknown>): Project | null {
+  if (typeof raw.id !== "string" || raw.id === "") return null;
+  const project: Project = {
+    id: raw.id,
+    name: text(raw.name, "Untitled Project"),
+    mode: isWritingModeId(raw.mode) ? raw.mode : "book",
+    lastModified: text(raw.lastModified, ""),
+    tree: checkTree(raw.tree),
+  };
+  if (typeof raw.path === "string" && raw.path !== "") project.path = raw.path;
+  if (typeof raw.wordCount === "number" && Number.isFinite(raw.wordCount)) project.wordCount = raw.wordCount;
+  if (typeof raw.progressPercent === "number" && Number.isFinite(raw.progressPercent)) project.progressPercent = raw.progressPercent;
+  return project;
+}
+
+/** The stored draft, checked, or null when none is stored or it is not a usable draft. */
+export function readDraft(): RecoveryDraft | null {
+  try {
+    const raw = storage()?.getItem(DRAFT_STORAGE_KEY);
+    if (!raw) return null;
+    const parsed: unknown = JSON.parse(raw);
+    if (!isObject(parsed) || !isObject(parsed.project) || !isObject(parsed.documents) || typeof parsed.savedAt !== "string") {
+      return null;
+    }
+    const project = checkProject(parsed.project);
+    if (!project) return null;
+    const metadata: ProjectMetadata = {};
+    if (isObject(parsed.metadata)) {
+      for (const [key, value] of Object.entries(parsed.metadata)) if (typeof value === "string") metadata[key] = value;
+    }
+    return {
+      savedAt: parsed.savedAt,
+      project,
+      documents: checkDocuments(parsed.documents),
+      metadata,
+      selectedNodeId: typeof parsed.selectedNodeId === "string" ? parsed.selectedNodeId : null,
+    };
+  } catch {
+    // Unreadable storage or text: no draft to offer.
+    return null;
+  }
+}
+
+export function clearDraft(): void {
+  try {
+    storage()?.removeItem(DRAFT_STORAGE_KEY);
+  } catch {
+    // Nothing to do: a storage that refuses holds no draft we could remove.
+  }
+}
+
+/** Makes the draft the open, unsaved project in the editor view and removes the stored draft. */
+export function restoreDraft(draft: RecoveryDraft): void {
+  const store = useProjectStore.getState();
+  store.setCurrentProject(draft.project);
+  useProjectStore.setState({ lastDeleted: null });
+  store.setDocuments(draft.documents);
+  if (draft.selectedNodeId !== null) store.setSelectedNode(draft.selectedNodeId);
+  store.setProjectMetadata(draft.metadata ?? {});
+  const ui = useUIStore.getState();
+  ui.setWritingMode(draft.project.mode);
+  ui.setCurrentView("editor");
+  ui.setSaveStatus(false, false);
+  clearDraft();
+}
