@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -33,7 +35,21 @@ std::string to_base64(const std::string& bytes) {
   return result;
 }
 
-std::string from_base64(const std::string& text) {
+/// Standard base64 (padding optional); anything else would decode to bytes the page never sent.
+bool is_base64(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == '=') --end;
+  if (text.size() - end > 2 || end % 4 == 1) return false;
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = text[i];
+    if (!g_ascii_isalnum(c) && c != '+' && c != '/') return false;
+  }
+  return true;
+}
+
+std::string from_base64(std::string text) {
+  // GLib's decoder drops a last group without its padding: complete it first.
+  while (text.size() % 4 != 0) text += '=';
   gsize length = 0;
   guchar* bytes = g_base64_decode(text.c_str(), &length);
   std::string result(reinterpret_cast<const char*>(bytes), length);
@@ -61,13 +77,21 @@ std::string decode_text(const std::string& bytes) {
 }
 
 FsService::FsService(DownloadsDir downloads_dir, std::size_t threads)
-    : m_downloads_dir(std::move(downloads_dir)), m_queue(threads, "fs-worker") {}
+    : m_downloads_dir(std::move(downloads_dir)) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i)
+    m_queues.push_back(std::make_unique<WorkQueue>(1, "fs-worker"));
+}
+
+WorkQueue& FsService::queue_for(const std::string& path) {
+  return *m_queues[std::hash<std::string>{}(path) % m_queues.size()];
+}
 
 void FsService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
   const Json& args = call.args;
   // Each operation is checked here, on the main thread, and becomes one job for the workers.
   std::function<Result<Json>()> job;
   auto path = string_arg(args, operation, "path");
+  std::string target = path ? *path : std::string();
 
   if (operation == "read_text_file") {
     if (!path) return responder.settle(path.error());
@@ -92,7 +116,7 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
     if (!path) return responder.settle(path.error());
     auto data = string_arg(args, operation, "data");
     if (!data) return responder.settle(data.error());
-    std::string target = *path;
+    if (!is_base64(*data)) return responder.settle(invalid_arg(operation, "data", "base64 text"));
     if (args.contains("baseDir") && !args["baseDir"].is_null()) {
       if (!args["baseDir"].is_string() || args["baseDir"].get<std::string>() != "download")
         return responder.settle(invalid_arg(operation, "baseDir", "\"download\""));
@@ -136,7 +160,7 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
   }
 
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
-  m_queue.post([job = std::move(job), shared]() { shared->settle(job()); });
+  queue_for(target).post([job = std::move(job), shared]() { shared->settle(job()); });
 }
 
 std::unique_ptr<shell::Service> make_fs_service() {

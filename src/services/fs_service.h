@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/work_queue.h"
 #include "shell/call.h"
@@ -29,8 +30,13 @@ class FsService final : public shell::Service {
   void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
 
  private:
+  /// The worker for `path`: calls on one path run in the order they came (a
+  /// later save of a file never finishes before an earlier one), calls on
+  /// different paths in parallel.
+  WorkQueue& queue_for(const std::string& path);
+
   DownloadsDir m_downloads_dir;
-  WorkQueue m_queue;  // last member: joined before the rest goes
+  std::vector<std::unique_ptr<WorkQueue>> m_queues;  // last member: joined before the rest goes
 };
 
 std::unique_ptr<shell::Service> make_fs_service();

@@ -51,7 +51,7 @@ process.on("exit", () => {
       if (alive(pid) && ours.has(exeOf(pid))) process.kill(pid, "SIGKILL");
     } catch {}
   }
-  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true });
+  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 });
 
 /// A fresh home folder with its own XDG folders; the program keeps its web
@@ -81,7 +81,8 @@ export function makeHome() {
     },
     remove() {
       if (process.env.QUILLARY_E2E_KEEP) return;
-      rmSync(root, { recursive: true, force: true });
+      // The web view's helper processes may still be writing their last files.
+      rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
       liveHomes.delete(root);
     },
   };

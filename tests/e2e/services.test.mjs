@@ -202,17 +202,24 @@ describe("closing with a close-requested listener", () => {
     home?.remove();
   });
 
-  it("asks the page first, stays open when the page keeps it, and ends with 0 on destroy", async () => {
+  // The interface listens for close requests itself and destroys the window when nothing is
+  // unsaved, so the page's own listener records the event on the console (the program's standard
+  // output in a test build), which outlives the window.
+  it("reaches the listening page before the window goes, and the program ends with 0", async () => {
     await app.execute(`
       window.__closeRequests = 0;
-      window.__QUILLARY_IPC__.listen("close-requested", () => { window.__closeRequests += 1; });`);
+      window.__QUILLARY_IPC__.listen("close-requested", () => {
+        window.__closeRequests += 1;
+        console.log("e2e: close-requested reached the page");
+      });`);
     assert.deepEqual(await app.invoke("event:listen", { event: "close-requested" }), { ok: null });
-    assert.deepEqual(await app.invoke("window:close"), { ok: null });
-    await waitFor(() => app.execute("return window.__closeRequests;"), 10_000, "the close-requested event");
-    assert.equal(existsSync(statusFile), false, "the window closed although the page listens");
-    assert.equal(await app.execute("return document.readyState;"), "complete");
-    app.invoke("window:destroy").catch(() => {});
+    // The answer may not outlive the window when the interface closes it at once.
+    app.invoke("window:close").catch(() => {});
+    // Without an interface of its own that closes, the page closes the window itself.
+    const fallback = setTimeout(() => app.invoke("window:destroy").catch(() => {}), 3000);
     await waitFor(() => existsSync(statusFile), 20_000, "the program to exit");
+    clearTimeout(fallback);
     assert.equal(readFileSync(statusFile, "utf8").trim(), "0");
+    assert.match(app.driverProcess.log(), /e2e: close-requested reached the page/);
   });
 });

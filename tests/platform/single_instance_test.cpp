@@ -2,7 +2,12 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <filesystem>
@@ -94,6 +99,66 @@ TEST(SingleInstance, ALaterLaunchHandsOverAndTheFirstHearsItOnItsMainContext) {
 
   if (previous.empty()) g_unsetenv("XDG_RUNTIME_DIR");
   else g_setenv("XDG_RUNTIME_DIR", previous.c_str(), TRUE);
+  fs::remove_all(runtime);
+}
+
+/// Connects to the running instance's socket, sends `bytes` raw and answers
+/// what came back: the handled byte, "" when the connection was closed unanswered.
+std::string send_raw(const std::string& socket_path, const std::string& bytes) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  timeval timeout{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return "no connection";
+  }
+  send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  char answer[8];
+  const ssize_t n = recv(fd, answer, sizeof answer, 0);
+  close(fd);
+  if (n > 0) return std::string(answer, static_cast<std::size_t>(n));
+  // Closed (or reset, when the instance closed with our bytes unread); a timeout means it kept us waiting.
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? "timeout" : "";
+}
+
+TEST(SingleInstance, AnOversizeOrMalformedHandOverIsDroppedUnanswered) {
+  char pattern[] = "/tmp/quillary-si-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path runtime = pattern;
+  g_setenv("XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
+  const std::string identifier = "com.vantor.raw";
+  int handovers = 0;
+  auto first = claim_single_instance(identifier, {"quillary"}, [&](HandOver) { ++handovers; });
+  ASSERT_TRUE(first.guard);
+  const std::string socket_path = (runtime / identifier / (identifier + "-sim.sock")).string();
+
+  const std::string good = encode_handover({{"quillary", "a.qlp"}, "/w"});
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("\x7f\xff\xff\xff", 4) + good.substr(4), ""},  // claims 2 GiB: refused at once
+      {good.substr(0, 4) + std::string(good.size() - 4, '\0'), ""},  // right length, garbage inside
+      {good, std::string(1, '\1')},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    std::string answer;
+    std::atomic<bool> done{false};
+    std::thread sender([&, bytes = bytes] {
+      answer = send_raw(socket_path, bytes);
+      done = true;
+    });
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!done && g_get_monotonic_time() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(1000);
+    }
+    sender.join();
+    EXPECT_EQ(answer, expected);
+  }
+  EXPECT_EQ(handovers, 1);
+  first.guard.reset();
+  g_unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(runtime);
 }
 

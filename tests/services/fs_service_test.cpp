@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/file_system.h"
 #include "services/service_call.h"
@@ -87,6 +88,12 @@ TEST_F(FsServiceTest, BytesCrossAsBase64BothWays) {
   auto read = call("read_file", {{"path", (root / "a.docx").string()}});
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.value(), Json("UEsDBAD/gA=="));
+  EXPECT_TRUE(call("write_file", {{"path", (root / "unpadded").string()}, {"data", "TVo"}}).ok());
+  EXPECT_EQ(slurp(root / "unpadded"), "MZ");
+  for (const char* bad : {"not base64!", "TVo=x", "T", "TV==="}) {
+    EXPECT_FALSE(call("write_file", {{"path", (root / "bad").string()}, {"data", bad}}).ok()) << bad;
+    EXPECT_FALSE(fs::exists(root / "bad")) << bad;
+  }
 }
 
 TEST_F(FsServiceTest, ReplacingAFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
@@ -99,6 +106,23 @@ TEST_F(FsServiceTest, ReplacingAFileKeepsItsPermissionsAndLeavesNoTemporaryFile)
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(names_in(root), (std::vector<std::string>{"Downloads", "book.qlp"}));
+}
+
+TEST_F(FsServiceTest, WritesToOnePathFinishInTheOrderTheyCame) {
+  const fs::path target = root / "book.qlp";
+  std::vector<std::future<platform::Result<Json>>> answers;
+  for (int i = 0; i < 40; ++i) {
+    auto promise = std::make_shared<std::promise<platform::Result<Json>>>();
+    answers.push_back(promise->get_future());
+    // Larger early writes take longer: without ordering a smaller later one would finish first.
+    service->invoke("write_text_file",
+                    testing::make_call("fs:write_text_file",
+                                       {{"path", target.string()}, {"text", std::string((40 - i) * 20000, 'a') + std::to_string(i)}}),
+                    shell::Responder([promise](platform::Result<Json> r) { promise->set_value(r); }));
+  }
+  for (auto& answer : answers) ASSERT_TRUE(answer.get().ok());
+  const std::string last = slurp(target);
+  EXPECT_EQ(last.substr(last.size() - 2), "39");
 }
 
 TEST_F(FsServiceTest, WritingThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {

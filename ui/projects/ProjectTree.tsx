@@ -172,8 +172,8 @@ export function ProjectTree() {
           role="status"
           className="fixed bottom-4 left-4 z-[70] flex items-center gap-3 rounded-lg bg-neutral-800 px-4 py-2 text-sm text-white shadow-lg"
         >
-          <span className="flex min-w-0 items-center">
-            Deleted “<span className="inline-block max-w-[220px] truncate">{deleted.label}</span>”
+          <span className="whitespace-nowrap">
+            Deleted “<span className="inline-block max-w-[220px] truncate align-bottom">{deleted.label}</span>”
           </span>
           <button
             type="button"

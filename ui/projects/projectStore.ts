@@ -256,7 +256,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     }
     const holder = findNode(without, targetId);
     if (!holder) return;
-    const { tree, inserted } = insertBeside(without, targetId, setSubtreeDepth(removed, holder.depth), position === "before");
+    const { tree, inserted } = insertBeside(without, targetId, setSubtreeDepth(removed, holder.depth), position !== "before");
     if (!inserted) return;
     set({ currentProject: { ...project, tree } });
   },

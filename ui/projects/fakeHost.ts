@@ -1,0 +1,148 @@
+// An in-memory stand-in for the host's file and dialog services, for unit tests. Writes replace a
+// file whole or not at all, like the host's atomic replace; a write, read or exists test can be
+// told to fail, and writes can be held back to model a slow disk.
+import type { DirEntry } from "../host";
+
+export interface FakeHost {
+  files: Map<string, string>;
+  dirs: Set<string>;
+  messages: { text: string; title?: string; kind?: string }[];
+  /** Answers of the open and save dialogs, consumed in order; null means cancelled. */
+  dialogAnswers: (string | null)[];
+  /** A write to a path for which this gives true fails, leaving the old content. */
+  failWrite: (path: string) => boolean;
+  failRead: (path: string) => boolean;
+  /** An exists test of a path for which this gives true rejects (an unreachable drive). */
+  failExists: (path: string) => boolean;
+  failRemove: (path: string) => boolean;
+  /** When set, every write waits for this promise first. */
+  writeGate: Promise<void> | null;
+  writes: string[];
+  closeRequests: number;
+  reset(): void;
+}
+
+function parentOf(path: string): string {
+  const i = path.lastIndexOf("/");
+  return i <= 0 ? "/" : path.slice(0, i);
+}
+
+export const fakeHost: FakeHost = {
+  files: new Map(),
+  dirs: new Set(["/"]),
+  messages: [],
+  dialogAnswers: [],
+  failWrite: () => false,
+  failRead: () => false,
+  failExists: () => false,
+  failRemove: () => false,
+  writeGate: null,
+  writes: [],
+  closeRequests: 0,
+  reset() {
+    this.files = new Map();
+    this.dirs = new Set(["/"]);
+    this.messages = [];
+    this.dialogAnswers = [];
+    this.failWrite = () => false;
+    this.failRead = () => false;
+    this.failExists = () => false;
+    this.failRemove = () => false;
+    this.writeGate = null;
+    this.writes = [];
+    this.closeRequests = 0;
+  },
+};
+
+function norm(path: string): string {
+  return path.replace(/\\/g, "/").replace(/\/+$/, "") || "/";
+}
+
+function ensureParents(path: string): void {
+  for (let dir = parentOf(path); !fakeHost.dirs.has(dir); dir = parentOf(dir)) fakeHost.dirs.add(dir);
+}
+
+/** Puts a file in place (with its folders), for test setup. */
+export function putFile(path: string, text: string): void {
+  const p = norm(path);
+  ensureParents(p);
+  fakeHost.files.set(p, text);
+}
+
+export async function readTextFile(path: string): Promise<string> {
+  const p = norm(path);
+  if (fakeHost.failRead(p)) throw `failed to read ${p}: Input/output error`;
+  const text = fakeHost.files.get(p);
+  if (text === undefined) throw `failed to open file at path: ${p}: No such file or directory`;
+  // The host decodes UTF-8 and drops a leading byte-order mark.
+  return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+}
+
+export async function writeTextFile(path: string, text: string): Promise<void> {
+  const p = norm(path);
+  if (fakeHost.writeGate) await fakeHost.writeGate;
+  if (!fakeHost.dirs.has(parentOf(p))) throw `failed to write ${p}: No such file or directory`;
+  if (fakeHost.failWrite(p)) throw `failed to write ${p}: No space left on device`;
+  fakeHost.writes.push(p);
+  fakeHost.files.set(p, text);
+}
+
+export async function exists(path: string): Promise<boolean> {
+  const p = norm(path);
+  if (fakeHost.failExists(p)) throw `failed to check ${p}: Permission denied`;
+  return fakeHost.files.has(p) || fakeHost.dirs.has(p);
+}
+
+export async function mkdir(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+  const p = norm(path);
+  if (fakeHost.dirs.has(p)) {
+    if (options.recursive) return;
+    throw `failed to create ${p}: File exists`;
+  }
+  if (!options.recursive && !fakeHost.dirs.has(parentOf(p))) throw `failed to create ${p}: No such file or directory`;
+  ensureParents(p);
+  fakeHost.dirs.add(p);
+}
+
+export async function readDir(path: string): Promise<DirEntry[]> {
+  const p = norm(path);
+  if (!fakeHost.dirs.has(p)) throw `failed to read dir ${p}: No such file or directory`;
+  const prefix = p === "/" ? "/" : `${p}/`;
+  const entries: DirEntry[] = [];
+  for (const dir of fakeHost.dirs) {
+    if (dir !== p && parentOf(dir) === p) entries.push({ name: dir.slice(prefix.length), isDirectory: true } as DirEntry);
+  }
+  for (const file of fakeHost.files.keys()) {
+    if (parentOf(file) === p) entries.push({ name: file.slice(prefix.length), isDirectory: false } as DirEntry);
+  }
+  return entries;
+}
+
+export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+  const p = norm(path);
+  if (fakeHost.failRemove(p)) throw `failed to remove ${p}: Permission denied`;
+  if (fakeHost.files.delete(p)) return;
+  if (!fakeHost.dirs.has(p)) throw `failed to remove ${p}: No such file or directory`;
+  const inside = [...fakeHost.files.keys()].filter((f) => f.startsWith(`${p}/`));
+  const subdirs = [...fakeHost.dirs].filter((d) => d.startsWith(`${p}/`));
+  if (!options.recursive && (inside.length > 0 || subdirs.length > 0)) throw `failed to remove ${p}: Directory not empty`;
+  for (const f of inside) fakeHost.files.delete(f);
+  for (const d of subdirs) fakeHost.dirs.delete(d);
+  fakeHost.dirs.delete(p);
+}
+
+export async function message(text: string, options: { title?: string; kind?: string } = {}): Promise<void> {
+  fakeHost.messages.push({ text, ...options });
+}
+
+export async function openDialog(): Promise<string | null> {
+  return fakeHost.dialogAnswers.shift() ?? null;
+}
+
+export async function saveDialog(): Promise<string | null> {
+  return fakeHost.dialogAnswers.shift() ?? null;
+}
+
+export async function closeWindow(): Promise<void> {
+  fakeHost.closeRequests++;
+}

@@ -1,0 +1,208 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useAIStore } from "../ai/aiStore";
+import { useEditorStore } from "../editor/editorStore";
+import { useUIStore } from "../shell/uiStore";
+import essayQlp from "./fixtures/essay.qlp?raw";
+import { fakeHost, putFile } from "./fakeHost";
+import { buildHydratedProject, hydrateProject } from "./hydrateProject";
+import type { Project } from "./model";
+import { openProjectPath } from "./openProjectPath";
+import { openRecentProject } from "./openRecentProject";
+import { loadProject } from "./projectFile";
+import { parseProjectFile } from "./projectFormat";
+import { useProjectStore } from "./projectStore";
+import { handleOpen } from "./useProjectActions";
+import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync";
+
+vi.mock("../host", async () => await import("./fakeHost"));
+
+const state = () => useProjectStore.getState();
+
+/** A project that is open before each way of opening is tried. */
+function openPrevious(): void {
+  const project: Project = { id: "prev", name: "Previous", mode: "journal", lastModified: "2026-01-01", tree: [{ id: "x", label: "X", icon: "FileText", depth: 1 }] };
+  state().setCurrentProject(project);
+  state().setDocuments({ x: { title: "X", content: "<p>previous</p>", notes: "" } });
+  state().setSelectedNode("x");
+  state().setProjectMetadata({ mood: "calm" });
+  useAIStore.getState().restoreChat([{ id: "c", role: "user", content: "old chat" }]);
+  syncDocumentSwitch();
+}
+
+const CASES = {
+  missing: () => {},
+  corrupt: () => putFile("/d/p.qlp", "{ not json"),
+  "wrong format": () => putFile("/d/p.qlp", '{"format":"txt","manifest":{}}'),
+  "no save time": () => putFile("/d/p.qlp", '{"format":"qlp","manifest":{"id":"i","name":"n","mode":"book"}}'),
+  unreachable: () => (fakeHost.failExists = () => true),
+};
+type Case = keyof typeof CASES;
+
+beforeEach(() => {
+  fakeHost.reset();
+  fakeHost.dirs.add("/d");
+  localStorage.clear();
+  resetDocumentSwitch();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  openPrevious();
+});
+afterEach(() => {
+  useProjectStore.setState(useProjectStore.getInitialState(), true);
+  useEditorStore.setState(useEditorStore.getInitialState(), true);
+  useUIStore.setState(useUIStore.getInitialState(), true);
+  useAIStore.setState(useAIStore.getInitialState(), true);
+});
+
+function expectPreviousUntouched(): void {
+  expect(state().currentProject?.id).toBe("prev");
+  expect(state().documents.x.content).toBe("<p>previous</p>");
+  expect(useEditorStore.getState().content).toBe("<p>previous</p>");
+  expect(useAIStore.getState().messages).toHaveLength(1);
+}
+
+describe("hydrateProject", () => {
+  it("puts a loaded file into every store", () => {
+    useUIStore.setState({ isSaved: false });
+    hydrateProject(parseProjectFile(essayQlp), "/d/essay.qlp");
+    syncDocumentSwitch();
+    expect(state().currentProject).toMatchObject({ id: "3f2b8c1e-0000-4000-8000-000000000001", path: "/d/essay.qlp", lastModified: "2026-02-23", wordCount: 3, progressPercent: 0 });
+    expect(state().selectedNodeId).toBe("intro");
+    expect([...state().expandedNodeIds]).toEqual(["outline", "empty-folder"]);
+    expect(state().projectMetadata).toEqual({ wordHistory: '{"2026-02-23":3}' });
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor", isSaved: false });
+    expect(state().recentProjects[0].id).toBe("3f2b8c1e-0000-4000-8000-000000000001");
+    expect(useAIStore.getState().messages).toEqual([{ id: "m1", role: "user", content: "Hello" }]);
+    expect(useEditorStore.getState()).toMatchObject({ content: "<p>Un café noir</p>", currentSceneTitle: "I. Introduction", wordCount: 3 });
+  });
+
+  it.each([
+    ["names no page of the tree", "ghost", "s1"],
+    ["is absent", undefined, "s1"],
+  ])("a lastOpenSceneId that %s falls back to the first page", (_name, last, expected) => {
+    const loaded = {
+      manifest: { id: "i", name: "n", mode: "document" as const, lastModified: "2026-01-01T00:00:00.000Z", tree: [{ id: "s1", label: "S", icon: "FileText", depth: 1 }], ...(last ? { lastOpenSceneId: last } : {}) },
+      scenes: [{ id: "ghost", title: "G", content: "", notes: "", wordCount: 0 }, { id: "s1", title: "S", content: "", notes: "", wordCount: 0 }],
+    };
+    expect(buildHydratedProject(loaded, "/p").selectedNodeId).toBe(expected);
+  });
+
+  it("an empty tree opens with the mode's default tree and its first page", () => {
+    const loaded = { manifest: { id: "i", name: "n", mode: "writer" as const, lastModified: "2026-01-01T00:00:00.000Z", tree: [] }, scenes: [] };
+    const built = buildHydratedProject(loaded, "/p");
+    expect(built.project.tree[0].id).toBe("sections");
+    expect(built.selectedNodeId).toBe("section1");
+  });
+
+  it.each([
+    [250, 1],
+    [124, 0],
+    [60000, 100],
+  ])("%i words give %i %% progress", (words, percent) => {
+    const loaded = { manifest: { id: "i", name: "n", mode: "book" as const, lastModified: "2026-01-01T00:00:00.000Z", tree: [] }, scenes: [{ id: "a", title: "", content: "", notes: "", wordCount: words }] };
+    expect(buildHydratedProject(loaded, "/p").project.progressPercent).toBe(percent);
+  });
+});
+
+describe("every way of opening", () => {
+  it.each(Object.keys(CASES) as Case[])("File ▸ Open of a %s file changes nothing", async (name) => {
+    CASES[name]();
+    fakeHost.dialogAnswers = ["/d/p.qlp"];
+    await handleOpen();
+    expectPreviousUntouched();
+    expect(state().recentProjects.some((e) => e.path === "/d/p.qlp")).toBe(false);
+  });
+
+  it.each(["corrupt", "wrong format", "no save time", "unreachable"] as Case[])(
+    "a recent entry whose file is %s fails with nothing changed and stays listed",
+    async (name) => {
+      CASES[name]();
+      const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
+      state().addRecentProject(entry);
+      await expect(openRecentProject(entry)).rejects.toBeTruthy();
+      expectPreviousUntouched();
+      expect(state().recentProjects[0].id).toBe("r");
+    },
+  );
+
+  it("a recent entry whose file is missing opens without a load and keeps nothing of the previous project", async () => {
+    const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
+    await openRecentProject(entry);
+    expect(state().currentProject).toMatchObject({ id: "r", path: "/d/p.qlp", tree: [] });
+    expect(state().documents).toEqual({});
+    expect(state().projectMetadata).toEqual({});
+    expect(useAIStore.getState().messages).toEqual([]);
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "book", currentView: "editor" });
+  });
+
+  it.each([
+    ["missing", false],
+    ["corrupt", "error"],
+    ["wrong format", "error"],
+    ["unreachable", "error"],
+  ] as [Case, boolean | "error"][])("openProjectPath of a %s file gives %s", async (name, outcome) => {
+    CASES[name]();
+    if (outcome === "error") await expect(openProjectPath("/d/p.qlp")).rejects.toBeTruthy();
+    else expect(await openProjectPath("/d/p.qlp")).toBe(outcome);
+    expectPreviousUntouched();
+  });
+
+  it("openProjectPath of a folder without project.json gives false", async () => {
+    putFile("/d/folder/scene_a.json", '{"id":"a"}');
+    expect(await openProjectPath("/d/folder")).toBe(false);
+  });
+
+  it("opening the open project's file again shows the file's text, not the unsaved edits", async () => {
+    putFile("/d/essay.qlp", essayQlp);
+    await openProjectPath("/d/essay.qlp");
+    syncDocumentSwitch();
+    useEditorStore.getState().setContent("<p>unsaved edit</p>");
+    await openProjectPath("/d/essay.qlp");
+    syncDocumentSwitch();
+    expect(useEditorStore.getState().content).toBe("<p>Un café noir</p>");
+    expect(state().documents.intro.content).toBe("<p>Un café noir</p>");
+  });
+
+  it("the reload after a restore adds no recent entry and keeps the view", async () => {
+    putFile("/d/essay.qlp", essayQlp);
+    useUIStore.setState({ currentView: "welcome" });
+    const before = state().recentProjects;
+    hydrateProject((await loadProject("/d/essay.qlp"))!, "/d/essay.qlp", "restore");
+    expect(state().recentProjects).toBe(before);
+    expect(useUIStore.getState().currentView).toBe("welcome");
+    expect(state().currentProject?.wordCount).toBeUndefined();
+  });
+});
+
+describe("the document switch", () => {
+  it("writes the open page back when the selection moves, and never into another project", () => {
+    state().setDocuments({ x: { title: "X", content: "<p>x</p>", notes: "", kind: "text" } });
+    state().setCurrentProject({ ...state().currentProject!, tree: [...state().currentProject!.tree, { id: "y", label: "Y", icon: "FileText", depth: 1 }] });
+    syncDocumentSwitch();
+    useEditorStore.getState().setContent("<p>x edited</p>");
+    state().setSelectedNode("y");
+    syncDocumentSwitch();
+    expect(state().documents.x).toEqual({ title: "X", content: "<p>x edited</p>", notes: "", kind: "text" });
+    expect(useEditorStore.getState()).toMatchObject({ content: "<p></p>", currentSceneTitle: "y", wordCount: 0 });
+
+    // Close without saving, then open a project with the same id: nothing of y's text goes into it.
+    useEditorStore.getState().setContent("<p>discarded</p>");
+    const same = state().currentProject!;
+    state().setCurrentProject(null);
+    syncDocumentSwitch();
+    state().setCurrentProject(same);
+    state().setDocuments({ x: { title: "X", content: "<p>from disk</p>", notes: "" } });
+    state().setSelectedNode("x");
+    syncDocumentSwitch();
+    expect(state().documents.y).toBeUndefined();
+    expect(useEditorStore.getState().content).toBe("<p>from disk</p>");
+  });
+
+  it("does not write back a page that was deleted", () => {
+    state().setCurrentProject({ ...state().currentProject!, tree: [...state().currentProject!.tree, { id: "y", label: "Y", icon: "FileText", depth: 1 }] });
+    syncDocumentSwitch();
+    state().deleteTreeNode("x");
+    syncDocumentSwitch();
+    expect(state().documents.x).toBeUndefined();
+    expect(state().selectedNodeId).toBe("y");
+  });
+});

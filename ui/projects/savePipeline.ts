@@ -1,0 +1,158 @@
+// The one way a project reaches the disk: write back the open page, ask for a location on the
+// first save, build the manifest and scene records, update the word history, and write.
+import { getChatHistoryForSave } from "../ai/aiStore";
+import { message } from "../host";
+import { useUIStore } from "../shell/uiStore";
+import { localDateKey } from "./dates";
+import { getEditCount, withoutEditTracking } from "./editTracking";
+import type { DocumentMap, ProjectMetadata, TreeNode } from "./model";
+import { writeBackOpenPage } from "./openPage";
+import { pickSaveLocation, saveProject } from "./projectFile";
+import type { ProjectManifest, SceneRecord } from "./projectFormat";
+import { useProjectStore } from "./projectStore";
+import { countContentWords } from "./wordCount";
+import { getNodeIdsFromTree } from "./writingModes";
+
+/** The scene records of every page in preorder; a page without a document is an empty page titled with its id. */
+export function buildSceneRecords(tree: readonly TreeNode[], documents: DocumentMap): SceneRecord[] {
+  return getNodeIdsFromTree(tree).map((id) => {
+    const doc = Object.prototype.hasOwnProperty.call(documents, id) ? documents[id] : undefined;
+    if (!doc) return { id, title: id, content: "<p></p>", notes: "", wordCount: 0 };
+    const record: SceneRecord = {
+      id,
+      title: doc.title,
+      content: doc.content,
+      notes: doc.notes,
+      wordCount: countContentWords(doc.content),
+    };
+    if (doc.kind !== undefined) record.kind = doc.kind;
+    return record;
+  });
+}
+
+/** The word history text with today's total set; an unreadable history starts afresh. */
+export function updatedWordHistory(history: string | undefined, dateKey: string, total: number): string {
+  let entries: Record<string, unknown> = {};
+  try {
+    const parsed: unknown = history === undefined ? {} : JSON.parse(history);
+    if (parsed && typeof parsed === "object" && !Array.isArray(parsed)) entries = parsed as Record<string, unknown>;
+  } catch {
+    // A history that does not parse is replaced by today's entry alone.
+  }
+  entries[dateKey] = total;
+  return JSON.stringify(entries);
+}
+
+/** The last segment of a chosen path without ".qlp"; null when that leaves nothing. */
+export function nameFromPath(path: string): string | null {
+  const segment = path.split(/[\\/]/).pop() ?? "";
+  const name = segment.replace(/\.qlp$/i, "");
+  return name === "" ? null : name;
+}
+
+function errorMessage(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export interface SaveOptions {
+  /** False keeps a failure to the console and the unsaved flag (repeated auto-saves); default true. */
+  reportFailure?: boolean;
+}
+
+async function reportSaveFailure(error: unknown, show: boolean): Promise<void> {
+  console.error("Save failed:", error);
+  if (show) {
+    try {
+      await message(`Could not save the project: ${errorMessage(error)}`, { title: "Quillary", kind: "error" });
+    } catch {
+      // The message box itself failed; the unsaved flag still tells the user.
+    }
+  }
+  useUIStore.getState().setSaveStatus(false, false);
+}
+
+async function runSave(reportFailure: boolean): Promise<void> {
+  const ui = useUIStore.getState();
+  const savedBefore = ui.isSaved;
+  ui.setSaveStatus(true, false);
+  // Edits from here on are not part of this save; they keep the project unsaved at its end.
+  withoutEditTracking(writeBackOpenPage);
+  const editsAtStart = getEditCount();
+  let project = useProjectStore.getState().currentProject;
+  if (project && !project.path) {
+    let path: string | null;
+    try {
+      path = await pickSaveLocation(project.name);
+    } catch (error) {
+      await reportSaveFailure(error, reportFailure);
+      return;
+    }
+    if (path === null) {
+      useUIStore.getState().setSaveStatus(false, savedBefore);
+      return;
+    }
+    // The binding comes before the write, so a failed first save keeps the chosen place.
+    project = { ...useProjectStore.getState().currentProject!, path, name: nameFromPath(path) ?? project.name };
+    const bound = project;
+    withoutEditTracking(() => {
+      useProjectStore.getState().setCurrentProject(bound);
+      useProjectStore.getState().addRecentProject(bound);
+    });
+  }
+  if (project && project.path) {
+    try {
+      const { documents, selectedNodeId } = useProjectStore.getState();
+      const scenes = buildSceneRecords(project.tree, documents);
+      const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
+      const history = updatedWordHistory(useProjectStore.getState().projectMetadata.wordHistory, localDateKey(new Date()), total);
+      withoutEditTracking(() => useProjectStore.getState().setMetadataField("wordHistory", history));
+      const metadata: ProjectMetadata = useProjectStore.getState().projectMetadata;
+      const manifest: ProjectManifest = {
+        id: project.id,
+        name: project.name,
+        mode: project.mode,
+        createdAt: project.lastModified,
+        lastModified: new Date().toISOString(),
+        tree: project.tree,
+      };
+      if (selectedNodeId !== null) manifest.lastOpenSceneId = selectedNodeId;
+      if (Object.keys(metadata).length > 0) manifest.metadata = { ...metadata };
+      const chat = getChatHistoryForSave();
+      if (chat) manifest.chatHistory = chat;
+      await saveProject(project.path, manifest, scenes);
+    } catch (error) {
+      await reportSaveFailure(error, reportFailure);
+      return;
+    }
+  }
+  useUIStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
+}
+
+let running: Promise<void> | null = null;
+let queued: Promise<void> | null = null;
+let queuedReports = false;
+
+/**
+ * Saves the open project; never fails towards the caller, who reads the outcome from `isSaved`.
+ * A save asked for while one runs runs once after it; further requests meanwhile join that one.
+ */
+export function performSave(options: SaveOptions = {}): Promise<void> {
+  const report = options.reportFailure !== false;
+  if (!running) {
+    running = runSave(report).finally(() => {
+      running = null;
+    });
+    return running;
+  }
+  // The follow-up reports a failure when any of the requests it stands for would have.
+  queuedReports = queuedReports || report;
+  if (!queued) {
+    queued = running.then(() => {
+      const reportQueued = queuedReports;
+      queued = null;
+      queuedReports = false;
+      return performSave({ reportFailure: reportQueued });
+    });
+  }
+  return queued;
+}
