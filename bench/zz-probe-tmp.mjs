@@ -24,13 +24,35 @@ try {
       const med = (a) => a.sort((x, y) => x - y)[10];
       out[label] = { syncMed: med(sync), frameMed: med(toFrame) };
     };
-    const pos = Math.floor(editor.state.doc.content.size / 2);
-    editor.commands.setTextSelection(pos);
-    await run('insert with update', () => editor.view.dispatch(editor.state.tr.insertText('x')));
-    await run('insert no update', () => editor.view.dispatch(editor.state.tr.insertText('x').setMeta('preventUpdate', true)));
-    editor.view.dom.setAttribute('spellcheck', 'false');
-    await run('insert no spellcheck', () => editor.view.dispatch(editor.state.tr.insertText('x')));
-    await run('getHTML', () => editor.getHTML());
+    await frame(); await frame();
+    const html = paragraph.repeat(1000);
+    const json = (editor.commands.setContent(html, { emitUpdate: false }), editor.getJSON());
+    for (let i = 0; i < 4; i++) {
+      if (i === 2) editor.view.dom.setAttribute('spellcheck', 'false');
+      if (i === 3) { const t = performance.now(); editor.schema.nodeFromJSON(json); out.fromJSON = performance.now() - t; }
+      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
+      await frame(); await frame();
+      const t0 = performance.now();
+      editor.commands.setContent(i >= 2 ? json : html, { emitUpdate: false });
+      const t1 = performance.now();
+      void document.body.offsetHeight;
+      const t2 = performance.now();
+      await frame();
+      const t3 = performance.now();
+      out['load' + i] = { setContent: t1 - t0, layout: t2 - t1, toFrame: t3 - t0 };
+    }
+    { const ed2 = document.querySelector('.tiptap'); const t = performance.now(); const d = document.createElement('div'); d.innerHTML = html; document.body.appendChild(d); void d.offsetHeight; out.plainDom = performance.now() - t; d.remove(); void ed2; }
+    for (const meta of [false, true]) {
+      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
+      await frame();
+      const node = editor.schema.nodeFromJSON(json);
+      const t = performance.now();
+      const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, node.content);
+      if (meta) tr.setMeta('preventAutolink', true);
+      editor.view.dispatch(tr);
+      out['dispatch preventAutolink=' + meta] = performance.now() - t;
+    }
+    const t4 = performance.now(); const parsed = new DOMParser().parseFromString(html, 'text/html'); out.domParse = performance.now() - t4; void parsed;
     done(out);`);
   console.log(JSON.stringify(r, null, 1));
 } finally {

@@ -116,20 +116,29 @@ export async function clickButton(app, label, options) {
   await withTimeout(button.click(), CALL_TIMEOUT, `clicking "${label}"`);
 }
 
+/// Clicks a button that ends the program: the driver's answer may not outlive the window.
+export async function clickButtonThatEnds(app, label, options) {
+  const button = await findButton(app, label, options);
+  try {
+    await withTimeout(button.click(), 10_000, `clicking "${label}"`);
+  } catch {
+    // the session ends with the window
+  }
+}
+
 /// Starts a new project of the mode from the start screen (the card, then "Start Writing").
 export async function startProject(app, modeLabel = "Document Mode") {
   await waitForTestId(app, "welcome-view");
-  await clickButton(app, modeLabel, { scope: testIdSelector("welcome-view") }).catch(async () => {
-    // The card's accessible name is its whole text; pick it by its bold label.
-    const card = await app.execute(
-      `for (const b of document.querySelectorAll('[data-testid="welcome-view"] button[aria-pressed]'))
-         if (b.innerText.split("\\n")[0].trim() === arguments[0]) return b;
-       return null;`,
-      modeLabel,
-    );
-    if (!card) throw new Error(`no mode card "${modeLabel}"`);
-    await card.click();
-  });
+  // A card's accessible name is its whole text: it is picked by its bold label, the first line.
+  const card = await app.execute(
+    `for (const b of document.querySelectorAll('[data-testid="welcome-view"] button[aria-pressed]'))
+       if (b.innerText.split("\\n")[0].trim() === arguments[0]) return b;
+     return null;`,
+    modeLabel,
+  );
+  if (!card) throw new Error(`no mode card "${modeLabel}"`);
+  await withTimeout(card.click(), CALL_TIMEOUT, `clicking the card ${modeLabel}`);
+  await waitFor(() => app.execute("return arguments[0].getAttribute('aria-pressed') === 'true';", card), UI_TIMEOUT, "the card to be selected");
   await clickButton(app, "Start Writing");
   await waitForTestId(app, "workspace-layout");
   await waitForEditor(app);

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { writeFileSync } from "node:fs";
 import { makeHome, waitFor } from "./harness.mjs";
 import {
-  Key, clickButton, closeCleanly, editorText, hasTestId, inApp, pressChord, readLog, readProjectFile, requestClose,
+  Key, clickButton, clickButtonThatEnds, closeCleanly, editorText, hasTestId, inApp, pressChord, readLog, readProjectFile, requestClose,
   startApp, startProject, textOf, typeInEditor, waitForFile, waitForNoTestId, waitForProgramExit, waitForSaveState,
   waitForTestId, withScreenshot, writeProjectFile,
 } from "./ui_helpers.mjs";
@@ -50,7 +50,7 @@ describe("shell", () => {
         assert.equal(draft.project.name, "Untitled Project");
         assert.match(JSON.stringify(draft.documents), /Lighthouse keeper's log/);
 
-        await clickButton(first, "Don't Save", { scope: '[data-testid="exit-prompt"]' });
+        await clickButtonThatEnds(first, "Don't Save", { scope: '[data-testid="exit-prompt"]' });
         assert.equal(await waitForProgramExit(first), "0");
       });
     } finally {
@@ -78,7 +78,6 @@ describe("shell", () => {
   it("Ctrl+S inside the text saves to the chosen path as a qlp file and marks the project saved", (t) => {
     const home = makeHome();
     const target = join(home.HOME, "Chapter One.qlp");
-    home.root; // the answers are written before the start
     return inApp(t, { answers: [target] }, async (app) => {
       await startProject(app, "Document Mode");
       await typeInEditor(app, "Saved by keyboard");

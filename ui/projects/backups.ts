@@ -126,7 +126,14 @@ export async function matchesNewestBackup(projectPath: string): Promise<boolean>
 
 /** Backs up the project unless its newest backup already holds the same state; gives the new backup's path or null. */
 export async function backupProjectIfChanged(projectPath: string): Promise<string | null> {
-  if (await matchesNewestBackup(projectPath)) return null;
+  let unchanged = false;
+  try {
+    unchanged = await matchesNewestBackup(projectPath);
+  } catch (error) {
+    // An unreadable old backup must not block saving; a new backup is made instead.
+    console.error("Comparing with the newest backup failed:", error);
+  }
+  if (unchanged) return null;
   return backupProject(projectPath);
 }
 

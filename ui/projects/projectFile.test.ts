@@ -54,13 +54,24 @@ describe("saving and loading a .qlp file", () => {
     expect(text(names[19])).toBe("<p>2</p>");
   });
 
-  it("an unchanged save makes no backup, so idle auto-saves keep the history", async () => {
+  it.each(["/d/book.qlp", "/d/folder"])("an unchanged save of %s makes no backup, so idle auto-saves keep the history", async (path) => {
     for (const content of ["<p>a</p>", "<p>b</p>", "<p>b</p>", "<p>b</p>", "<p>b</p>"]) {
       tick();
-      await saveProject("/d/book.qlp", manifest(), [scene(content)]);
+      await saveProject(path, manifest(), [scene(content)]);
     }
     // Backups: a (before the 2nd save) and b (before the 3rd); the idle saves add none.
-    expect(await listBackups("/d/book.qlp")).toHaveLength(2);
+    expect(await listBackups(path)).toHaveLength(2);
+  });
+
+  it("an unreadable old backup does not block the save", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await saveProject("/d/book.qlp", manifest(), [scene("<p>1</p>")]);
+    tick();
+    await saveProject("/d/book.qlp", manifest(), [scene("<p>2</p>")]);
+    fakeHost.failRead = (p) => p.includes(".backups/");
+    tick();
+    await saveProject("/d/book.qlp", manifest(), [scene("<p>3</p>")]);
+    expect(JSON.parse(fakeHost.files.get("/d/book.qlp")!).scenes[0].content).toBe("<p>3</p>");
   });
 
   it("a failed write leaves the previous file and its backups untouched", async () => {

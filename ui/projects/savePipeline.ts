@@ -91,8 +91,14 @@ async function runSave(reportFailure: boolean): Promise<void> {
       useUIStore.getState().setSaveStatus(false, savedBefore);
       return;
     }
+    const current = useProjectStore.getState().currentProject;
+    if (!current) {
+      // The project was closed while the dialog was open: nothing left to save.
+      useUIStore.getState().setSaveStatus(false, true);
+      return;
+    }
     // The binding comes before the write, so a failed first save keeps the chosen place.
-    project = { ...useProjectStore.getState().currentProject!, path, name: nameFromPath(path) ?? project.name };
+    project = { ...current, path, name: nameFromPath(path) ?? current.name };
     const bound = project;
     withoutEditTracking(() => {
       useProjectStore.getState().setCurrentProject(bound);
