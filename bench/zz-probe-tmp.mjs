@@ -41,7 +41,7 @@ try {
       const t3 = performance.now();
       out['load' + i] = { setContent: t1 - t0, layout: t2 - t1, toFrame: t3 - t0 };
     }
-    { const ed2 = document.querySelector('.tiptap'); const t = performance.now(); const d = document.createElement('div'); d.innerHTML = html; document.body.appendChild(d); void d.offsetHeight; out.plainDom = performance.now() - t; d.remove(); void ed2; }
+    { const ed2 = document.querySelector('.tiptap'); const t = performance.now(); const d = document.createElement('div'); d.className = 'tiptap'; d.contentEditable = 'true'; ed2.parentElement.appendChild(d); d.innerHTML = html; void d.offsetHeight; out.plainDom = performance.now() - t; d.remove(); void ed2; }
     for (const meta of [false, true]) {
       editor.commands.setContent('<p>x</p>', { emitUpdate: false });
       await frame();
@@ -51,6 +51,21 @@ try {
       if (meta) tr.setMeta('preventAutolink', true);
       editor.view.dispatch(tr);
       out['dispatch preventAutolink=' + meta] = performance.now() - t;
+    }
+    {
+      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
+      await frame();
+      const node = editor.schema.nodeFromJSON(json);
+      const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, node.content);
+      let t = performance.now();
+      const res = editor.state.applyTransaction(tr);
+      out.applyOnly = performance.now() - t;
+      t = performance.now();
+      editor.view.updateState(res.state);
+      out.viewUpdateOnly = performance.now() - t;
+      t = performance.now();
+      void document.body.offsetHeight;
+      out.layoutAfter = performance.now() - t;
     }
     const t4 = performance.now(); const parsed = new DOMParser().parseFromString(html, 'text/html'); out.domParse = performance.now() - t4; void parsed;
     done(out);`);

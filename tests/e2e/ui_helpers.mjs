@@ -66,7 +66,20 @@ export async function inApp(t, options, body, makeHome) {
     return await withScreenshot(app, t.name, () => body(app, home));
   } finally {
     await app?.stop();
-    home.remove();
+    await removeHome(home);
+  }
+}
+
+/// Removes a test home; a web process still ending may write into its cache for a moment.
+export async function removeHome(home) {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      home.remove();
+      return;
+    } catch (error) {
+      if (attempt >= 10) throw error;
+      await sleep(300);
+    }
   }
 }
 

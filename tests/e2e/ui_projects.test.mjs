@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { makeHome, waitFor } from "./harness.mjs";
 import {
   Key, clickButton, closeCleanly, editorText, pressChord, readLog, startApp, startProject, textOf, typeInEditor,
-  waitForFile, waitForSaveState, waitForTestId, withScreenshot,
+  waitForFile, waitForSaveState, waitForTestId, withScreenshot, removeHome,
 } from "./ui_helpers.mjs";
 
 /// Runs one program in `home` for `body`; a screenshot on failure; a clean end (so web storage is written).
@@ -55,7 +55,7 @@ describe("projects on disk", () => {
         assert.deepEqual(readLog(app.messageLog), []);
       });
     } finally {
-      home.remove();
+      await removeHome(home);
     }
   });
 
@@ -78,7 +78,7 @@ describe("projects on disk", () => {
         await waitForEditorText(app, /Found again in the list/);
       });
     } finally {
-      home.remove();
+      await removeHome(home);
     }
   });
 
@@ -108,7 +108,7 @@ describe("projects on disk", () => {
       assert.match(text, /first state/);
       assert.doesNotMatch(text, /then more/);
     } finally {
-      home.remove();
+      await removeHome(home);
     }
   });
 
@@ -128,7 +128,7 @@ describe("projects on disk", () => {
       });
       assert.equal(readFileSync(broken, "utf8"), bytes);
     } finally {
-      home.remove();
+      await removeHome(home);
     }
   });
 });

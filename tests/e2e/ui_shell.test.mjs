@@ -9,7 +9,7 @@ import { makeHome, waitFor } from "./harness.mjs";
 import {
   Key, clickButton, clickButtonThatEnds, closeCleanly, editorText, hasTestId, inApp, pressChord, readLog, readProjectFile, requestClose,
   startApp, startProject, textOf, typeInEditor, waitForFile, waitForNoTestId, waitForProgramExit, waitForSaveState,
-  waitForTestId, withScreenshot, writeProjectFile,
+  waitForTestId, withScreenshot, removeHome, writeProjectFile,
 } from "./ui_helpers.mjs";
 
 const draftOf = (app) => app.execute(`return localStorage.getItem("vantor-draft");`);
@@ -71,7 +71,7 @@ describe("shell", () => {
       });
     } finally {
       await second.stop();
-      home.remove();
+      await removeHome(home);
     }
   });
 
@@ -133,7 +133,7 @@ describe("shell", () => {
       });
     } finally {
       await second.stop();
-      home.remove();
+      await removeHome(home);
     }
   });
 
