@@ -1,5 +1,5 @@
 import { By } from "selenium-webdriver";
-import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
+import { launch, makeHome, waitFor } from "../tests/e2e/harness.mjs";
 const home = makeHome();
 let app;
 try {
@@ -8,68 +8,28 @@ try {
   if (buttons.length) await buttons[0].click();
   await waitFor(() => app.execute("return !!document.querySelector('.tiptap')"), 20000, "editor");
   const r = await app.executeAsync(`const done = arguments[0];
-    const editor = document.querySelector('.tiptap').editor;
+    const ed = document.querySelector('.tiptap');
     const paragraph = '<p>' + Array.from({ length: 100 }, (_, i) => 'word' + (i % 17)).join(' ') + '</p>';
-    editor.commands.setContent(paragraph.repeat(1000));
-    const out = {};
-    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-    const run = async (label, fn) => {
-      await frame(); await frame();
-      const sync = []; const toFrame = [];
-      for (let i = 0; i < 20; i++) {
-        const t0 = performance.now(); fn(); const t1 = performance.now(); await frame(); const t2 = performance.now();
-        sync.push(t1 - t0); toFrame.push(t2 - t0);
-        await new Promise((r) => setTimeout(r, 20));
-      }
-      const med = (a) => a.sort((x, y) => x - y)[10];
-      out[label] = { syncMed: med(sync), frameMed: med(toFrame) };
-    };
-    await frame(); await frame();
     const html = paragraph.repeat(1000);
-    const json = (editor.commands.setContent(html, { emitUpdate: false }), editor.getJSON());
-    for (let i = 0; i < 4; i++) {
-      if (i === 2) editor.view.dom.setAttribute('spellcheck', 'false');
-      if (i === 3) { const t = performance.now(); editor.schema.nodeFromJSON(json); out.fromJSON = performance.now() - t; }
-      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
-      await frame(); await frame();
-      const t0 = performance.now();
-      editor.commands.setContent(i >= 2 ? json : html, { emitUpdate: false });
-      const t1 = performance.now();
-      void document.body.offsetHeight;
-      const t2 = performance.now();
-      await frame();
-      const t3 = performance.now();
-      out['load' + i] = { setContent: t1 - t0, layout: t2 - t1, toFrame: t3 - t0 };
+    const out = {};
+    const styles = {
+      none: '',
+      prewrap: 'white-space: pre-wrap',
+      breakspaces: 'white-space: break-spaces',
+      ligatures: 'font-variant-ligatures: none',
+      liga0: 'font-feature-settings: "liga" 0',
+      wordwrap: 'word-wrap: break-word',
+      cv: 'white-space: break-spaces',
+      prewrapLig: 'white-space: pre-wrap; font-variant-ligatures: none; font-feature-settings: "liga" 0',
+    };
+    for (const [name, style] of Object.entries(styles)) {
+      const d = document.createElement('div'); d.className = 'tiptap'; d.style.cssText = style; d.contentEditable = 'true'; ed.parentElement.appendChild(d);
+      if (name === 'cv') { const st = document.createElement('style'); st.textContent = '.cvtest > * { content-visibility: auto; contain-intrinsic-size: auto 6em; }'; document.head.appendChild(st); d.classList.add('cvtest'); }
+      const t = performance.now(); d.innerHTML = html; void d.offsetHeight; out[name] = performance.now() - t; d.remove();
     }
-    { const ed2 = document.querySelector('.tiptap'); const t = performance.now(); const d = document.createElement('div'); d.className = 'tiptap'; d.contentEditable = 'true'; ed2.parentElement.appendChild(d); d.innerHTML = html; void d.offsetHeight; out.plainDom = performance.now() - t; d.remove(); void ed2; }
-    for (const meta of [false, true]) {
-      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
-      await frame();
-      const node = editor.schema.nodeFromJSON(json);
-      const t = performance.now();
-      const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, node.content);
-      if (meta) tr.setMeta('preventAutolink', true);
-      editor.view.dispatch(tr);
-      out['dispatch preventAutolink=' + meta] = performance.now() - t;
-    }
-    {
-      editor.commands.setContent('<p>x</p>', { emitUpdate: false });
-      await frame();
-      const node = editor.schema.nodeFromJSON(json);
-      const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, node.content);
-      let t = performance.now();
-      const res = editor.state.applyTransaction(tr);
-      out.applyOnly = performance.now() - t;
-      t = performance.now();
-      editor.view.updateState(res.state);
-      out.viewUpdateOnly = performance.now() - t;
-      t = performance.now();
-      void document.body.offsetHeight;
-      out.layoutAfter = performance.now() - t;
-    }
-    const t4 = performance.now(); const parsed = new DOMParser().parseFromString(html, 'text/html'); out.domParse = performance.now() - t4; void parsed;
+    out.supports = CSS.supports('content-visibility', 'auto'); out.ua = navigator.userAgent; out.computed = getComputedStyle(ed).whiteSpace + ' / ' + getComputedStyle(ed).fontVariantLigatures + ' / ' + getComputedStyle(ed).fontFeatureSettings;
     done(out);`);
-  console.log(JSON.stringify(r, null, 1));
+  console.log(JSON.stringify(r));
 } finally {
   await app?.stop();
   home.remove();

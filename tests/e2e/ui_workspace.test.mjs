@@ -71,7 +71,7 @@ describe("workspace", () => {
       // Rename in place.
       await rowButton(app, newId, "Rename New Section");
       const field = await app.driver.findElement({ css: 'input[aria-label="Rename New Section"]' });
-      await field.sendKeys(Key.chord(Key.CONTROL, "a"), "Epilogue", Key.ENTER);
+      await field.sendKeys(Key.END, ...Array(40).fill(Key.BACK_SPACE), "Epilogue", Key.ENTER);
       await waitFor(async () => (await labels(app)).includes("Epilogue"), 5000, "the renamed page");
 
       // Drag "Epilogue" onto the top 30 % of "Outline": before it.
