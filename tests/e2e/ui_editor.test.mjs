@@ -79,13 +79,13 @@ describe("editor", () => {
     inApp(t, {}, async (app) => {
       await startProject(app, "Document Mode");
       await typeInEditor(app, "echo");
-      // A right-click on the text itself, so a selection there stays as it is.
+      // The page's own context-menu event on the text: a pointer right-click would move the caret
+      // and drop the selection before the menu opens.
       const openMenu = async () => {
-        const at = await app.execute(
-          `const p = document.querySelector(".ProseMirror p"); const r = document.createRange(); r.selectNodeContents(p);
-           const b = r.getBoundingClientRect(); return { x: Math.round(b.left + Math.min(8, b.width / 2)), y: Math.round(b.top + b.height / 2) };`,
+        await app.execute(
+          `const p = document.querySelector(".ProseMirror p"); const b = p.getBoundingClientRect();
+           p.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: b.left + 5, clientY: b.top + 5, button: 2 }));`,
         );
-        await app.driver.actions({ async: true }).move({ origin: "viewport", x: at.x, y: at.y }).contextClick().perform();
         return waitForTestId(app, "editor-context-menu");
       };
       await selectAllInEditor(app);
@@ -116,7 +116,7 @@ describe("editor", () => {
       const field = await app.driver.findElement({ css: 'input[aria-label="Rename document"]' });
       await field.sendKeys(Key.END, ...Array(40).fill(Key.BACK_SPACE), "Arrival", Key.ENTER);
       await waitFor(async () => (await textOf(app, "document-title")) === "Arrival", 5000, "the new title");
-      assert.equal(await textOf(app, "tree-node-section1"), "Arrival");
+      assert.equal((await textOf(app, "tree-node-section1")).trim(), "Arrival");
       await waitForSaveState(app, "Unsaved");
     }, makeHome));
 
@@ -124,25 +124,20 @@ describe("editor", () => {
     inApp(t, {}, async (app) => {
       await startProject(app, "Document Mode");
       await typeInEditor(app, "to paper");
-      const found = await app.execute(`
-        const rules = [];
-        const visit = (list, media) => {
-          for (const rule of list) {
-            if (rule instanceof CSSMediaRule) visit(rule.cssRules, rule.media.mediaText);
-            else if (rule.cssRules) visit(rule.cssRules, media);
-            else if (media && /\\bprint\\b/.test(media) && rule.selectorText)
-              rules.push({ selector: rule.selectorText, visibility: rule.style.visibility, position: rule.style.position });
-          }
-        };
-        for (const sheet of document.styleSheets) {
-          try { visit(sheet.cssRules, sheet.media.mediaText); } catch {}
-        }
-        const areas = [...document.querySelectorAll(".print-area")];
-        return { rules, areas: areas.map((a) => a.dataset.testid), holdsEditor: areas.some((a) => a.querySelector(".ProseMirror")) };`);
-      const hides = found.rules.find((r) => /(^|,\s*)body \*/.test(r.selector) && r.visibility === "hidden");
-      const shows = found.rules.find((r) => /\.print-area \*/.test(r.selector) && r.visibility === "visible");
-      assert.ok(hides, `a print rule hides the page: ${JSON.stringify(found.rules)}`);
-      assert.ok(shows, `a print rule shows the print area: ${JSON.stringify(found.rules)}`);
+      // The page's style sheets as text (their own files and inline styles), then their print blocks.
+      const found = await app.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const links = [...document.querySelectorAll('link[rel="stylesheet"]')].map((l) => l.href);
+        Promise.all(links.map((href) => fetch(href).then((r) => r.text()).catch(() => "")))
+          .then((texts) => {
+            texts.push(...[...document.querySelectorAll("style")].map((s) => s.textContent));
+            const areas = [...document.querySelectorAll(".print-area")];
+            done({ css: texts.join("\\n"), areas: areas.map((a) => a.dataset.testid), holdsEditor: areas.some((a) => a.querySelector(".ProseMirror")) });
+          });`);
+      const blocks = [...found.css.matchAll(/@media print\s*{((?:[^{}]*{[^{}]*})*)[^{}]*}/g)].map((m) => m[1].replace(/\s+/g, " "));
+      assert.ok(blocks.length > 0, "the page has print rules");
+      assert.ok(blocks.some((b) => /body \*\s*{\s*visibility:\s*hidden/.test(b)), `a print rule hides the page: ${blocks[0]}`);
+      assert.ok(blocks.some((b) => /\.print-area \*\s*{\s*visibility:\s*visible/.test(b)), `a print rule shows the print area: ${blocks[0]}`);
       assert.deepEqual(found.areas, ["text-editor-pane"]);
       assert.equal(found.holdsEditor, true);
       // The toolbar, the binder and the top bar are outside the print area.

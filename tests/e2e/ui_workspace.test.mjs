@@ -76,7 +76,8 @@ describe("workspace", () => {
 
       // Drag "Epilogue" onto the top 30 % of "Outline": before it.
       await dragRow(app, newId, "outline", 0.1);
-      await waitFor(async () => (await labels(app)).join("|") === "Sections|Section 1|Epilogue|Outline|Notes", 5000, "the move");
+      await waitFor(async () => (await labels(app)).join("|") === "Sections|Section 1|Epilogue|Outline|Notes", 5000, "the move")
+        .catch(async (error) => { throw new Error(`${error.message}: ${JSON.stringify(await rows(app))}`); });
       // Drag "Notes" into the middle of "Outline": inside it, which makes it a folder.
       await dragRow(app, "notes", "outline", 0.5);
       await waitFor(async () => (await labels(app)).join("|") === "Sections|Section 1|Epilogue|Outline|Notes", 5000, "the nesting");

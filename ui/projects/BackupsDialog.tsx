@@ -33,7 +33,7 @@ function LockSwitch() {
       aria-pressed={isLocked}
       onClick={toggleLock}
       className={`flex shrink-0 items-center gap-1 rounded-md px-2 py-1 text-xs font-medium ${
-        isLocked ? "bg-[#E8861A] text-white" : "bg-neutral-100 text-neutral-600 hover:bg-neutral-200"
+        isLocked ? "bg-[#E8861A] text-white" : "bg-gray-100 text-gray-600 hover:bg-gray-200"
       }`}
     >
       <Lock size={14} aria-hidden />
@@ -99,33 +99,33 @@ export function BackupsDialog() {
         data-testid="backups-dialog"
         className="flex max-h-[85vh] w-full max-w-lg flex-col rounded-xl bg-white shadow-xl"
       >
-        <div className="flex items-center justify-between border-b border-neutral-100 px-5 py-4">
-          <h2 id="backups-dialog-title" className="text-lg font-semibold text-neutral-900">
+        <div className="flex items-center justify-between border-b border-gray-100 px-5 py-4">
+          <h2 id="backups-dialog-title" className="text-lg font-semibold text-gray-900">
             Backups & History
           </h2>
-          <button type="button" aria-label="Close" onClick={closeBackupPage} className="text-neutral-400 hover:text-neutral-700">
+          <button type="button" aria-label="Close" onClick={closeBackupPage} className="text-gray-400 hover:text-gray-700">
             <X size={20} aria-hidden />
           </button>
         </div>
         {path ? (
           <>
             <div className="flex items-center justify-between gap-3 px-5 py-3">
-              <span title={path} className="truncate font-medium text-neutral-800">
+              <span title={path} className="truncate font-medium text-gray-800">
                 {shownName(project, path)}
               </span>
               {showsLockSwitch(openShown, isLocked) && <LockSwitch />}
             </div>
             <div className="min-h-0 flex-1 overflow-y-auto px-5 pb-3">
-              {error && <p className="mb-3 rounded-md bg-red-50 px-3 py-2 text-sm text-red-700">{error}</p>}
+              {error && <p className="mb-3 rounded-md bg-red-50 px-3 py-2 text-sm text-red-600">{error}</p>}
               {loading ? (
-                <LoaderCircle size={24} aria-label="Loading backups" className="mx-auto animate-spin text-neutral-400" />
+                <LoaderCircle size={24} aria-label="Loading backups" className="mx-auto animate-spin text-gray-400" />
               ) : backups.length === 0 ? (
-                <p className="text-sm text-neutral-500">{NO_BACKUPS_TEXT}</p>
+                <p className="text-sm text-gray-500">{NO_BACKUPS_TEXT}</p>
               ) : (
                 <ul aria-label="Backups" className="flex flex-col gap-1">
                   {backups.map((name) => (
-                    <li key={name} className="flex items-center justify-between rounded-md px-2 py-2 hover:bg-neutral-50">
-                      <span title={name} className="text-sm text-neutral-700">
+                    <li key={name} className="flex items-center justify-between rounded-md px-2 py-2 hover:bg-gray-50">
+                      <span title={name} className="text-sm text-gray-700">
                         {formatBackupName(name)}
                       </span>
                       <button
@@ -155,14 +155,14 @@ export function BackupsDialog() {
                 <LockSwitch />
               </div>
             )}
-            <p className="text-sm text-neutral-500">{NO_PROJECT_TEXT}</p>
+            <p className="text-sm text-gray-500">{NO_PROJECT_TEXT}</p>
           </div>
         )}
-        <div className="flex justify-end border-t border-neutral-100 px-5 py-3">
+        <div className="flex justify-end border-t border-gray-100 px-5 py-3">
           <button
             type="button"
             onClick={closeBackupPage}
-            className="rounded-md bg-neutral-100 px-4 py-2 text-sm text-neutral-700 hover:bg-neutral-200"
+            className="rounded-md bg-gray-100 px-4 py-2 text-sm text-gray-700 hover:bg-gray-200"
           >
             Close
           </button>

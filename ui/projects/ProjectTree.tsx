@@ -80,7 +80,7 @@ function Branch(props: BranchProps) {
                 type="button"
                 onClick={() => addPage("text", node.id)}
                 style={{ paddingLeft: rowIndent(node.depth) + 16 }}
-                className="flex items-center gap-1 py-1 text-xs text-neutral-400 hover:text-neutral-600"
+                className="flex items-center gap-1 py-1 text-xs text-gray-400 hover:text-gray-600"
               >
                 <FilePlus size={12} aria-hidden />
                 Add {contentLabel.toLowerCase()}
@@ -123,7 +123,7 @@ export function ProjectTree() {
     }
   };
 
-  const footerButton = "flex items-center gap-1 rounded px-2 py-1 text-xs text-neutral-500 hover:bg-neutral-100 hover:text-neutral-800";
+  const footerButton = "flex items-center gap-1 rounded px-2 py-1 text-xs text-gray-500 hover:bg-gray-100 hover:text-gray-800";
   return (
     <div data-testid="project-tree" className="flex flex-col">
       <div role="tree" aria-label="Pages" className="flex flex-col gap-0.5">
@@ -170,7 +170,7 @@ export function ProjectTree() {
         <div
           data-testid="undo-toast"
           role="status"
-          className="fixed bottom-4 left-4 z-[70] flex items-center gap-3 rounded-lg bg-neutral-800 px-4 py-2 text-sm text-white shadow-lg"
+          className="fixed bottom-4 left-4 z-[70] flex items-center gap-3 rounded-lg bg-gray-800 px-4 py-2 text-sm text-white shadow-lg"
         >
           <span className="whitespace-nowrap">
             Deleted “<span className="inline-block max-w-[220px] truncate align-bottom">{deleted.label}</span>”

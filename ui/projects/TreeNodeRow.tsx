@@ -76,7 +76,7 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
       }
     : {};
 
-  const hoverButton = "rounded p-0.5 hover:bg-neutral-200";
+  const hoverButton = "rounded p-0.5 hover:bg-gray-200";
   return (
     <div
       role="treeitem"
@@ -97,14 +97,14 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
       style={{ paddingLeft: rowIndent(node.depth) }}
       className={`group relative flex cursor-pointer items-center gap-2 rounded-md py-1.5 pr-2 text-sm outline-none ${
         selected
-          ? "bg-[#FFF3E6] font-semibold text-neutral-900 before:absolute before:inset-y-0 before:left-0 before:w-[3px] before:rounded-l-md before:bg-[#E8861A]"
-          : "text-neutral-600 hover:bg-neutral-100"
+          ? "bg-[#FFF3E6] font-semibold text-gray-900 before:absolute before:inset-y-0 before:left-0 before:w-[3px] before:rounded-l-md before:bg-[#E8861A]"
+          : "text-gray-600 hover:bg-gray-100"
       } ${drop ? DROP_STYLES[drop] : ""}`}
     >
       {selected ? (
         <Icon size={14} className="shrink-0 text-[#E8861A]" aria-hidden />
       ) : (
-        <Icon size={15} className="shrink-0 text-neutral-500" aria-hidden />
+        <Icon size={15} className="shrink-0 text-gray-500" aria-hidden />
       )}
       {editing ? (
         <input
@@ -120,7 +120,7 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
             else if (event.key === "Escape") setEditing(false);
           }}
           onBlur={finishRename}
-          className="min-w-0 flex-1 rounded border border-[#E8861A] bg-white px-1 text-sm text-neutral-900 outline-none"
+          className="min-w-0 flex-1 rounded border border-[#E8861A] bg-white px-1 text-sm text-gray-900 outline-none"
         />
       ) : (
         <span className="min-w-0 flex-1 truncate">{node.label}</span>
@@ -178,7 +178,7 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
             event.stopPropagation();
             props.onToggleExpand();
           }}
-          className="shrink-0 rounded p-0.5 text-neutral-500 hover:bg-neutral-200"
+          className="shrink-0 rounded p-0.5 text-gray-500 hover:bg-gray-200"
         >
           {expanded ? <ChevronDown size={14} aria-hidden /> : <ChevronRight size={14} aria-hidden />}
         </button>

@@ -19,7 +19,7 @@ export interface FileMenuProps {
   onExit: () => void;
 }
 
-const ITEM = "flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-neutral-700 hover:bg-neutral-100";
+const ITEM = "flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-100";
 
 function Item({ icon, label, onClick }: { icon: ReactNode; label: string; onClick: () => void }) {
   return (
@@ -70,7 +70,7 @@ export function FileMenu(props: FileMenuProps) {
       role="menu"
       aria-label="File"
       data-testid="file-menu"
-      className="absolute right-0 top-full z-50 mt-1 min-w-[180px] rounded-lg border border-neutral-200 bg-white py-1 shadow-lg"
+      className="absolute right-0 top-full z-50 mt-1 min-w-[180px] rounded-lg border border-gray-200 bg-white py-1 shadow-lg"
     >
       <Item icon={icon(FilePlus)} label="New" onClick={run(props.onNew)} />
       <Item icon={icon(FolderOpen)} label="Open" onClick={run(props.onOpen)} />
@@ -105,7 +105,7 @@ export function FileMenu(props: FileMenuProps) {
       <Item icon={icon(Settings)} label="Settings" onClick={run(() => useSettingsStore.getState().setSettingsOpen(true))} />
       <Item icon={icon(X)} label="Close" onClick={run(props.onCloseProject)} />
       <Item icon={icon(RotateCcw)} label="Restore from Backup" onClick={run(props.onRestoreFromBackup)} />
-      <div className="mt-1 border-t border-neutral-100 pt-2">
+      <div className="mt-1 border-t border-gray-100 pt-2">
         <Item icon={icon(LogOut)} label="Exit" onClick={run(props.onExit)} />
       </div>
     </div>

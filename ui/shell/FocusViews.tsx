@@ -21,7 +21,7 @@ export function FocusZones() {
   const zones = useUIStore((s) => WRITING_MODES[s.writingMode as WritingModeId]?.focusZones ?? []);
   return (
     <nav aria-label="Focus zones" data-testid="focus-zones" className="flex w-[220px] shrink-0 flex-col pt-2">
-      <span className="mb-4 self-start rounded-full bg-neutral-200 px-3 py-1 text-xs font-medium text-neutral-500">
+      <span className="mb-4 self-start rounded-full bg-gray-200 px-3 py-1 text-xs font-medium text-gray-500">
         Awesome Zones
       </span>
       <div className="flex flex-col gap-1">
@@ -33,7 +33,7 @@ export function FocusZones() {
               type="button"
               data-testid={`focus-zone-${zone.id}`}
               onClick={() => chooseFocusZone(zone.id)}
-              className="flex items-center gap-3 rounded-md px-3 py-2 text-left text-sm font-medium text-neutral-900 hover:bg-white/60 active:bg-white"
+              className="flex items-center gap-3 rounded-md px-3 py-2 text-left text-sm font-medium text-gray-900 hover:bg-white/60 active:bg-white"
             >
               <Icon size={18} aria-hidden />
               {zone.label}
@@ -59,7 +59,7 @@ export function FocusTextEditor() {
         {menu}
       </div>
       <IdeaSuggestionCard />
-      <Triangle size={12} aria-hidden className="absolute bottom-2 right-2 rotate-180 text-neutral-200" />
+      <Triangle size={12} aria-hidden className="absolute bottom-2 right-2 rotate-180 text-gray-300" />
     </>
   );
 }

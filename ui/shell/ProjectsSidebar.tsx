@@ -35,7 +35,7 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
         type="button"
         aria-expanded={open}
         onClick={() => setOpen((o) => !o)}
-        className="flex items-center gap-1 text-xs text-neutral-400 hover:text-neutral-700"
+        className="flex items-center gap-1 text-xs text-gray-400 hover:text-gray-700"
       >
         Workspace
         <ChevronDown size={12} aria-hidden className={open ? "rotate-180" : ""} />
@@ -45,9 +45,9 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
           ref={panelRef}
           role="menu"
           aria-label="Workspace"
-          className="absolute right-0 top-full z-50 mt-1 min-w-[190px] rounded-lg border border-neutral-200 bg-white py-1 shadow-lg"
+          className="absolute right-0 top-full z-50 mt-1 min-w-[190px] rounded-lg border border-gray-200 bg-white py-1 shadow-lg"
         >
-          {recentProjects.length === 0 && <p className="px-3 py-2 text-xs text-neutral-400">No recent projects</p>}
+          {recentProjects.length === 0 && <p className="px-3 py-2 text-xs text-gray-400">No recent projects</p>}
           {recentProjects.slice(0, RECENT_MENU_LIMIT).map((entry) => (
             <button
               key={entry.id}
@@ -57,14 +57,14 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
               disabled={!entry.path}
               onClick={() => choose(entry)}
               className={`flex w-full items-center gap-2 px-3 py-2 text-left text-sm ${
-                entry.path ? "text-neutral-800 hover:bg-neutral-100" : "cursor-default text-neutral-400"
+                entry.path ? "text-gray-800 hover:bg-gray-100" : "cursor-default text-gray-400"
               } ${entry.id === openId ? "bg-[#FFF3E6]" : ""}`}
             >
-              <Folder size={14} aria-hidden className={entry.path ? "shrink-0 text-[#E8861A]" : "shrink-0 text-neutral-400"} />
+              <Folder size={14} aria-hidden className={entry.path ? "shrink-0 text-[#E8861A]" : "shrink-0 text-gray-400"} />
               <span className="truncate">{entry.name}</span>
             </button>
           ))}
-          <div className="mt-1 border-t border-neutral-100 pt-2">
+          <div className="mt-1 border-t border-gray-100 pt-2">
             <button
               type="button"
               role="menuitem"
@@ -72,7 +72,7 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
                 setOpen(false);
                 onNew();
               }}
-              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-neutral-800 hover:bg-neutral-100"
+              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-800 hover:bg-gray-100"
             >
               <Plus size={14} aria-hidden /> New Project
             </button>
@@ -104,7 +104,7 @@ function ProjectName() {
     renameProject(draft);
   };
   return (
-    <div className="group mx-2 flex items-center gap-2 rounded-md px-4 py-2 hover:bg-neutral-50">
+    <div className="group mx-2 flex items-center gap-2 rounded-md px-4 py-2 hover:bg-gray-50">
       <Folder size={16} aria-hidden className="shrink-0 text-[#E8861A]" />
       {editing ? (
         <input
@@ -130,8 +130,8 @@ function ProjectName() {
           }}
           className="flex min-w-0 flex-1 items-center gap-2 text-left"
         >
-          <span className="truncate text-sm font-bold text-neutral-900">{name}</span>
-          <Pencil size={12} aria-hidden className="shrink-0 text-neutral-400 opacity-0 group-hover:opacity-100" />
+          <span className="truncate text-sm font-bold text-gray-900">{name}</span>
+          <Pencil size={12} aria-hidden className="shrink-0 text-gray-400 opacity-0 group-hover:opacity-100" />
         </button>
       )}
     </div>
@@ -149,10 +149,10 @@ export function ProjectsSidebar() {
     <aside
       data-testid="projects-sidebar"
       style={{ width }}
-      className="flex h-full shrink-0 flex-col border-r border-neutral-200 bg-white"
+      className="flex h-full shrink-0 flex-col border-r border-gray-200 bg-white"
     >
       <div className="flex items-center justify-between px-4 pb-2 pt-4">
-        <span className="text-sm font-bold text-neutral-700">Projects</span>
+        <span className="text-sm font-bold text-gray-700">Projects</span>
         <WorkspaceMenu onNew={() => void handleNew()} />
       </div>
       <ProjectName />
@@ -160,11 +160,11 @@ export function ProjectsSidebar() {
       <div className="min-h-0 flex-1 overflow-y-auto px-2 py-1">
         <ProjectTree />
       </div>
-      <div className="border-t border-neutral-100 px-4 pb-4 pt-2">
+      <div className="border-t border-gray-100 px-4 pb-4 pt-2">
         <button
           type="button"
           onClick={() => void handleNew()}
-          className="flex items-center gap-1 text-sm text-neutral-500 hover:text-[#E8861A]"
+          className="flex items-center gap-1 text-sm text-gray-500 hover:text-[#E8861A]"
         >
           <Plus size={14} aria-hidden /> New Project
         </button>

@@ -15,7 +15,7 @@ export function RightSidebar() {
     <aside
       data-testid="right-sidebar"
       style={{ width }}
-      className="flex h-full shrink-0 flex-col border-l border-neutral-200 bg-white"
+      className="flex h-full shrink-0 flex-col border-l border-gray-200 bg-white"
     >
       <div className="flex min-h-0 flex-1 flex-col">
         <AssistantPanel />

@@ -40,7 +40,7 @@ function IdentityButton({ compact }: { compact: boolean }) {
       className="flex items-center gap-3"
     >
       <img src={logoUrl} alt="Quillary" className={compact ? "h-10 w-10" : "h-11 w-11"} />
-      <span className="text-xl font-bold text-neutral-900">Quillary</span>
+      <span className="text-xl font-bold text-gray-900">Quillary</span>
     </button>
   );
 }
@@ -61,7 +61,7 @@ function RightControls({ compact }: { compact: boolean }) {
         aria-label="Backups"
         data-locked={isLocked ? "true" : "false"}
         onClick={() => openBackupPage()}
-        className={`rounded p-1.5 ${isLocked ? "text-[#E8861A]" : "text-neutral-500 hover:text-neutral-800"}`}
+        className={`rounded p-1.5 ${isLocked ? "text-[#E8861A]" : "text-gray-500 hover:text-gray-800"}`}
       >
         <Lock size={18} aria-hidden />
       </button>
@@ -74,7 +74,7 @@ function RightControls({ compact }: { compact: boolean }) {
           aria-label="Menu"
           aria-expanded={menuOpen}
           onClick={() => setMenuOpen((open) => !open)}
-          className="rounded p-1.5 text-neutral-500 hover:text-neutral-800"
+          className="rounded p-1.5 text-gray-500 hover:text-gray-800"
         >
           <Menu size={18} aria-hidden />
         </button>
@@ -111,7 +111,7 @@ function SaveState() {
   const isSaving = useUIStore((s) => s.isSaving);
   const isSaved = useUIStore((s) => s.isSaved);
   return (
-    <span data-testid="save-state" className="text-sm text-neutral-400">
+    <span data-testid="save-state" className="text-sm text-gray-400">
       {isSaving ? "Saving..." : isSaved ? "Saved" : "Unsaved"}
     </span>
   );
@@ -124,7 +124,7 @@ function NormalBar() {
   return (
     <header
       data-testid="top-bar"
-      className="flex h-14 shrink-0 items-center justify-between border-b border-neutral-200 bg-white px-4"
+      className="flex h-14 shrink-0 items-center justify-between border-b border-gray-200 bg-white px-4"
     >
       <div className="min-w-[180px]">
         <IdentityButton compact={false} />
@@ -135,7 +135,7 @@ function NormalBar() {
           aria-label="Writing mode"
           value={writingMode}
           onChange={(event) => changeWritingMode(event.target.value as WritingModeId)}
-          className="rounded-md border border-neutral-200 bg-white px-2 py-1 text-xs text-neutral-500"
+          className="rounded-md border border-gray-200 bg-white px-2 py-1 text-xs text-gray-500"
         >
           {WRITING_MODE_IDS.map((id) => (
             <option key={id} value={id}>
@@ -143,13 +143,13 @@ function NormalBar() {
             </option>
           ))}
         </select>
-        <span className="text-neutral-300" aria-hidden>
+        <span className="text-gray-300" aria-hidden>
           |
         </span>
-        <span data-testid="word-total" className="text-sm font-medium text-neutral-700">
+        <span data-testid="word-total" className="text-sm font-medium text-gray-700">
           {wordFormat.format(words)} Words
         </span>
-        <span className="flex items-center gap-1 text-sm text-neutral-500">
+        <span className="flex items-center gap-1 text-sm text-gray-500">
           <Clock size={16} aria-hidden />
           Session: {session}
         </span>

@@ -8,7 +8,7 @@ import { useUIStore } from "./uiStore";
 function notAvailable(name: string, testId: string) {
   function NotAvailableYet() {
     return (
-      <div data-testid={testId} className="flex flex-1 items-center justify-center p-8 text-sm text-neutral-400">
+      <div data-testid={testId} className="flex flex-1 items-center justify-center p-8 text-sm text-gray-400">
         {name} is not available yet.
       </div>
     );
@@ -31,7 +31,7 @@ export const AccountButton = () => null;
 /** Nobody can be signed in yet: the logo in its circle. */
 export function UserAvatar() {
   return (
-    <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-neutral-200">
+    <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-gray-200">
       <img src={logoUrl} alt="avatar" className="h-full w-full object-cover" />
     </span>
   );
@@ -41,8 +41,8 @@ export function UserAvatar() {
 export function SceneNotesPanel() {
   const notes = useEditorStore((s) => s.sceneNotes);
   return (
-    <section className="flex min-h-0 flex-1 flex-col border-t border-neutral-200 p-3">
-      <h3 className="mb-2 text-sm font-semibold text-neutral-700">Scene Notes</h3>
+    <section className="flex min-h-0 flex-1 flex-col border-t border-gray-200 p-3">
+      <h3 className="mb-2 text-sm font-semibold text-gray-700">Scene Notes</h3>
       <textarea
         aria-label="Scene Notes"
         placeholder="Key points and reference material..."
@@ -51,7 +51,7 @@ export function SceneNotesPanel() {
           useEditorStore.getState().setSceneNotes(event.target.value);
           useUIStore.getState().setSaveStatus(false, false);
         }}
-        className="min-h-[100px] flex-1 resize-none rounded-md border border-neutral-200 p-2 text-sm outline-none focus:border-[#E8861A]"
+        className="min-h-[100px] flex-1 resize-none rounded-md border border-gray-200 p-2 text-sm outline-none focus:border-[#E8861A]"
       />
     </section>
   );
