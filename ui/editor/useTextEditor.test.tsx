@@ -59,6 +59,18 @@ describe("the text editor", () => {
     expect(liveEditor().getHTML()).toBe("<p>other project</p>");
   });
 
+  it("loads the page again when the documents are replaced whole, as a backup restore does", () => {
+    render(<TextEditorPane />);
+    act(() => {
+      liveEditor().commands.insertContentAt(1, "unsaved ");
+    });
+    act(() =>
+      useProjectStore.getState().setDocuments({ a: { title: "a", content: "<p>restored</p>", notes: "" } }),
+    );
+    expect(liveEditor().getHTML()).toBe("<p>restored</p>");
+    expect(liveEditor().can().undo()).toBe(false);
+  });
+
   it("writes each edit to the store, marks the project unsaved and recounts words", () => {
     render(<TextEditorPane />);
     act(() => {

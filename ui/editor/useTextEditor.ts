@@ -30,6 +30,8 @@ interface LoadedPage {
   editor: Editor;
   projectId: string;
   nodeId: string;
+  /** The documents map it was loaded from: a map replaced whole (a restore) loads the page again. */
+  documentsVersion: number;
 }
 
 /**
@@ -42,6 +44,7 @@ export function useTextEditor(): Editor {
   const spellcheckEnabled = useUIStore((s) => s.spellcheckEnabled);
   const selectedNodeId = useProjectStore((s) => s.selectedNodeId);
   const projectId = useProjectStore((s) => s.currentProject?.id ?? null);
+  const documentsVersion = useProjectStore((s) => s.documentsVersion);
   const setEditor = useEditorInstanceStore((s) => s.setEditor);
   const loaded = useRef<LoadedPage | null>(null);
 
@@ -80,9 +83,16 @@ export function useTextEditor(): Editor {
   useEffect(() => {
     if (projectId === null || !selectedNodeId) return;
     const last = loaded.current;
-    if (last && last.editor === editor && last.projectId === projectId && last.nodeId === selectedNodeId) return;
+    if (
+      last &&
+      last.editor === editor &&
+      last.projectId === projectId &&
+      last.nodeId === selectedNodeId &&
+      last.documentsVersion === documentsVersion
+    )
+      return;
     const firstLoad = !last || last.editor !== editor;
-    loaded.current = { editor, projectId, nodeId: selectedNodeId };
+    loaded.current = { editor, projectId, nodeId: selectedNodeId, documentsVersion };
 
     const html =
       firstLoad && takeRetainedWorkingCopy(projectId, selectedNodeId)
@@ -93,7 +103,7 @@ export function useTextEditor(): Editor {
     cancelWordCount();
     loadPageIntoEditor(editor, html);
     warmPageHtml(editor);
-  }, [editor, projectId, selectedNodeId]);
+  }, [editor, projectId, selectedNodeId, documentsVersion]);
 
   return editor;
 }
