@@ -2,6 +2,8 @@
 
 #include <brotli/decode.h>
 
+#include <memory>
+
 namespace quillary::context {
 namespace {
 
@@ -57,8 +59,13 @@ std::string asset_key(std::string_view path) {
 }
 
 std::optional<std::string> brotli_decompress(const unsigned char* data, std::size_t size) {
-  BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-  if (!state) return std::nullopt;
+  struct DecoderFree {
+    void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
+  };
+  // Owned, so a failed allocation of the output does not leak the decoder.
+  std::unique_ptr<BrotliDecoderState, DecoderFree> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  if (!decoder) return std::nullopt;
+  BrotliDecoderState* state = decoder.get();
   std::string out;
   out.reserve(size);  // the stored size is the initial capacity
   std::size_t available_in = size;
@@ -71,7 +78,6 @@ std::optional<std::string> brotli_decompress(const unsigned char* data, std::siz
     result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
     out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - available_out);
   }
-  BrotliDecoderDestroyInstance(state);
   if (result != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
   return out;
 }

@@ -103,6 +103,9 @@ int process_entry(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 101;
+  } catch (...) {
+    std::cerr << "error while running application: unknown failure\n";
+    return 101;
   }
 }
 

@@ -174,6 +174,14 @@ void HttpService::cancel(std::uint32_t rid, shell::Responder responder) {
   responder.resolve(nullptr);
 }
 
+void HttpService::page_loaded() {
+  // Destroying an exchange cancels it and drops its waiting callback, whose
+  // responder then rejects the call; the page that made it is gone anyway.
+  auto requests = std::move(m_requests);
+  m_requests.clear();
+  requests.clear();
+}
+
 std::unique_ptr<shell::Service> make_http_service(const context::PermissionTable& permissions) {
   platform::HttpClientOptions options;
 #ifdef QUILLARY_TEST_HOOKS

@@ -22,6 +22,12 @@ class HttpService final : public shell::Service {
 
   std::string name() const override { return "http"; }
   void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
+  /// Drops every request of the old page: a body never read or cancelled would
+  /// otherwise hold its connection and its entry until the program ends. A send
+  /// or read still waiting is rejected.
+  void page_loaded() override;
+  /// How many request ids are open (tests).
+  std::size_t open_requests() const { return m_requests.size(); }
 
  private:
   struct Request {

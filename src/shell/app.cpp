@@ -81,8 +81,13 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
 
   app.m_bridge = std::make_unique<Bridge>(context.permissions, **loop, context.main_window().label, kOrigin,
                                           make_bridge_key());
-  if (m_commands) app.m_bridge->set_command_handler(m_commands(app));
-  for (auto& factory : m_services) app.m_bridge->add_service(factory(app));
+  try {
+    if (m_commands) app.m_bridge->set_command_handler(m_commands(app));
+    for (auto& factory : m_services) app.m_bridge->add_service(factory(app));
+  } catch (const std::exception& e) {
+    // A service that cannot start (no HTTP session, say) fails the build of the application.
+    throw FatalError(std::string("error while running application: ") + e.what());
+  }
 
   const auto& settings = context.main_window();
   platform::WindowConfig window;
@@ -134,8 +139,12 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
     call.caller = Caller{app.context().main_window().label, true};
     app.bridge().dispatch(std::move(call), Responder([](platform::Result<Json>) {}));
   };
-  // A reloaded page has no close-requested listener until it asks again.
-  handlers.on_page_loaded = [&app]() { app.m_page_handles_close = false; };
+  // A reloaded page has no close-requested listener until it asks again, and
+  // nothing the old page opened (HTTP request ids) can be reached any more.
+  handlers.on_page_loaded = [&app]() {
+    app.m_page_handles_close = false;
+    app.m_bridge->page_loaded();
+  };
   handlers.on_destroyed = [&app]() {
     // The widget is gone; the shell object itself is freed when run() returns.
     app.m_window_gone = true;

@@ -21,15 +21,24 @@ void Bridge::add_service(std::unique_ptr<Service> service) {
 void Bridge::set_command_handler(std::unique_ptr<CommandHandler> handler) { m_commands = std::move(handler); }
 
 void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<platform::MessageReply> reply) {
-  // The reply object lives on the main thread; answers from workers are posted there.
-  std::shared_ptr<platform::MessageReply> shared_reply(std::move(reply));
+  // The reply object belongs to the main thread: it is used and destroyed only in
+  // the task posted there. The settle closure may be released on a worker thread
+  // after that task has run, so it holds the reply only through a slot that the
+  // task empties; a shared owner there would let the last reference (and with it
+  // WebKit's reply and JavaScript context) go on the worker.
+  struct ReplySlot {
+    std::unique_ptr<platform::MessageReply> reply;
+  };
+  auto slot = std::make_shared<ReplySlot>(ReplySlot{std::move(reply)});
   auto& loop = m_loop;
-  Responder responder([shared_reply, &loop](platform::Result<Json> result) {
-    loop.post([shared_reply, result = std::move(result)]() {
+  Responder responder([slot, &loop](platform::Result<Json> result) {
+    loop.post([slot, result = std::move(result)]() {
+      std::unique_ptr<platform::MessageReply> answer = std::move(slot->reply);
+      if (!answer) return;
       if (result.ok())
-        shared_reply->resolve(result.value().dump(-1, ' ', false, Json::error_handler_t::replace));
+        answer->resolve(result.value().dump(-1, ' ', false, Json::error_handler_t::replace));
       else
-        shared_reply->reject(result.error().message);
+        answer->reject(result.error().message);
     });
   });
 
@@ -67,6 +76,10 @@ void Bridge::dispatch(Call call, Responder responder) {
     // The responder went with the call and rejects as it unwinds; say why here.
     std::cerr << "host service " << call.command << " failed: " << e.what() << "\n";
   }
+}
+
+void Bridge::page_loaded() {
+  for (auto& [name, service] : m_services) service->page_loaded();
 }
 
 void Bridge::emit(const std::string& event, const Json& payload) {

@@ -30,6 +30,10 @@ class Bridge {
   /// Send an event to every listener in the page (main thread).
   void emit(const std::string& event, const Json& payload);
 
+  /// The window committed a new page: every service lets go of what the old
+  /// page left open (main thread).
+  void page_loaded();
+
   /// The script, injected into the top frame at document start, that gives the
   /// page `window.__QUILLARY_IPC__` (invoke, listen, and the host's dispatch).
   std::string page_script() const;

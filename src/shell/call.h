@@ -65,6 +65,10 @@ class Service {
   /// Run one operation (the part after "service:"). Called on the main thread after
   /// the permission check; must settle the responder exactly once, from any thread.
   virtual void invoke(const std::string& operation, const Call& call, Responder responder) = 0;
+  /// A new page was committed in the window (first load or reload): what the
+  /// previous page left open (request ids, handles) can no longer be used.
+  /// Main thread.
+  virtual void page_loaded() {}
 };
 
 /// The host's own commands (`launch_file`, the token commands). Returns false for

@@ -379,6 +379,32 @@ TEST_F(HttpServiceTest, CancelStopsTheBodyAndTheRequest) {
   EXPECT_TRUE(call("fetch_cancel", {{"rid", 999}}).ok());  // cancelling twice or late is harmless
 }
 
+TEST_F(HttpServiceTest, ANewPageDropsTheRequestsTheOldOneLeftOpen) {
+  // A body never read, a request never sent and a send still waiting for its head.
+  auto unread = open(server.origin(0) + "/stream");
+  ASSERT_TRUE(unread.ok()) << unread.error().message;
+  auto unsent = call("fetch", {{"method", "GET"}, {"url", server.origin(0) + "/echo"}, {"headers", Json::array()}});
+  ASSERT_TRUE(unsent.ok());
+  auto held = call("fetch", {{"method", "GET"}, {"url", server.origin(0) + "/held"}, {"headers", Json::array()}});
+  ASSERT_TRUE(held.ok());
+  auto waiting = start("fetch_send", {{"rid", held.value()}});
+  for (int i = 0; i < 500 && server.hits("/held") == 0; ++i) spin_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(service->open_requests(), 3u);
+
+  service->page_loaded();
+
+  EXPECT_EQ(service->open_requests(), 0u);
+  auto dropped = wait(waiting);
+  EXPECT_FALSE(dropped.ok());  // answered once, not left waiting
+  for (const Json& rid : {unread.value()["rid"], unsent.value(), held.value()})
+    EXPECT_FALSE(call("fetch_read_body", {{"rid", rid}}).ok()) << rid;
+  // The new page's requests start afresh and work.
+  auto fresh = open(server.origin(1) + "/echo");
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+  EXPECT_NE(fresh.value()["rid"], unread.value()["rid"]);
+  EXPECT_EQ(read_all(fresh.value()["rid"]), "GET - ");
+}
+
 TEST_F(HttpServiceTest, StatusesWithoutBodyEndAtOnce) {
   auto head = open(server.origin(0) + "/nocontent");
   ASSERT_TRUE(head.ok()) << head.error().message;

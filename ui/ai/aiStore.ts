@@ -1,5 +1,6 @@
 // The assistant's chat: the exchanged messages and the state of the reply being streamed.
 import { create } from "zustand";
+import { newId } from "../projects/ids";
 
 export interface ChatMessage {
   id: string;
@@ -66,10 +67,6 @@ export function getChatHistoryForSave(): ChatMessage[] | undefined {
   return kept.length > 0 ? kept : undefined;
 }
 
-function newMessageId(): string {
-  return globalThis.crypto?.randomUUID?.() ?? `msg-${Date.now()}-${Math.random().toString(16).slice(2)}`;
-}
-
 /** Replaces the chat with the manifest's stored messages, keeping only well-formed ones; never fails. */
 export function restoreChatFromManifest(manifest: { chatHistory?: unknown } | null | undefined): void {
   const stored = Array.isArray(manifest?.chatHistory) ? (manifest.chatHistory as unknown[]) : [];
@@ -79,7 +76,7 @@ export function restoreChatFromManifest(manifest: { chatHistory?: unknown } | nu
     const raw = item as Record<string, unknown>;
     if (typeof raw.content !== "string" || (raw.role !== "user" && raw.role !== "assistant")) continue;
     const message: ChatMessage = {
-      id: typeof raw.id === "string" && raw.id !== "" ? raw.id : newMessageId(),
+      id: typeof raw.id === "string" && raw.id !== "" ? raw.id : newId(),
       role: raw.role,
       content: raw.content,
     };

@@ -9,6 +9,12 @@ vi.mock("./backups", () => ({
   restoreBackup: vi.fn(async () => {}),
   formatBackupName: (name: string) => `label of ${name}`,
 }));
+vi.mock("./projectFile", () => ({ loadProject: vi.fn(async () => ({ project: "loaded" })) }));
+vi.mock("./hydrateProject", () => ({ hydrateProject: vi.fn() }));
+
+const backups = await import("./backups");
+const { loadProject } = await import("./projectFile");
+const { hydrateProject } = await import("./hydrateProject");
 
 const { BackupsDialog, NO_PROJECT_TEXT } = await import("./BackupsDialog");
 const { showsLockSwitch } = await import("./backupsDialogRules");
@@ -27,6 +33,7 @@ async function showDialog(path?: string) {
 const lockButton = () => screen.queryByRole("button", { name: /Lock document|Locked/ });
 
 beforeEach(() => {
+  vi.clearAllMocks();
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
 });
@@ -70,5 +77,49 @@ describe("the lock switch", () => {
     expect(screen.getByText("Other.qlp")).toBeTruthy();
     expect(screen.getByTitle("2026-02-23T10-15-30-123Z").textContent).toBe("label of 2026-02-23T10-15-30-123Z");
     expect(lockButton()).toBeNull();
+  });
+});
+
+describe("restoring a backup", () => {
+  const NAME = "2026-02-23T10-15-30-123Z";
+  const restoreButton = () => screen.getByRole("button", { name: `Restore label of ${NAME}` });
+
+  it("restores over the open project, reloads it in the restore form and closes", async () => {
+    openProject("/home/u/Harbour.qlp");
+    await showDialog();
+    await act(async () => fireEvent.click(restoreButton()));
+    expect(backups.restoreBackup).toHaveBeenCalledWith("/home/u/Harbour.qlp", NAME);
+    expect(loadProject).toHaveBeenCalledWith("/home/u/Harbour.qlp");
+    expect(hydrateProject).toHaveBeenCalledWith({ project: "loaded" }, "/home/u/Harbour.qlp", "restore");
+    expect(useUIStore.getState().backupPageOpen).toBe(false);
+  });
+
+  it("restores another project's file without opening it", async () => {
+    openProject("/home/u/Harbour.qlp");
+    await showDialog("/home/u/Other.qlp");
+    await act(async () => fireEvent.click(restoreButton()));
+    expect(backups.restoreBackup).toHaveBeenCalledWith("/home/u/Other.qlp", NAME);
+    expect(loadProject).not.toHaveBeenCalled();
+    expect(hydrateProject).not.toHaveBeenCalled();
+    expect(useUIStore.getState().backupPageOpen).toBe(false);
+  });
+
+  it("stays open with the error of a failed restore, and its buttons usable again", async () => {
+    vi.mocked(backups.restoreBackup).mockRejectedValueOnce(new Error(`Backup not found: ${NAME}`));
+    openProject("/home/u/Harbour.qlp");
+    await showDialog();
+    await act(async () => fireEvent.click(restoreButton()));
+    expect(useUIStore.getState().backupPageOpen).toBe(true);
+    expect(screen.getByText(`Error: Backup not found: ${NAME}`)).toBeTruthy();
+    expect(hydrateProject).not.toHaveBeenCalled();
+    expect((restoreButton() as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("shows a list that cannot be read as its error above the empty-list text", async () => {
+    vi.mocked(backups.listBackups).mockRejectedValueOnce(new TypeError("no access"));
+    openProject("/home/u/Harbour.qlp");
+    await showDialog();
+    expect(screen.getByText("TypeError: no access")).toBeTruthy();
+    expect(screen.getByText("No backups yet. Backups are created when you save.")).toBeTruthy();
   });
 });

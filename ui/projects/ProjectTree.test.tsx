@@ -128,6 +128,28 @@ describe("ProjectTree renaming", () => {
     expect(isSaved()).toBe(true);
   });
 
+  // The field's blur arrives when Enter or Escape removes it, before the row re-renders.
+  it.each([
+    ["Escape", "Notes"],
+    ["Enter", "Other"],
+  ])("a blur right after %s neither commits nor commits twice", (key, expected) => {
+    // Kept in the store's state, so the count survives the state objects each change makes.
+    const original = useProjectStore.getState().renameTreeNode;
+    const rename = vi.fn(original);
+    useProjectStore.setState({ renameTreeNode: rename });
+    render(<ProjectTree />);
+    fireEvent.click(screen.getByLabelText("Rename Notes"));
+    const field = screen.getByRole("textbox", { name: "Rename Notes" });
+    fireEvent.change(field, { target: { value: "Other" } });
+    act(() => {
+      field.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+      field.dispatchEvent(new FocusEvent("focusout", { bubbles: true }));
+    });
+    expect(labels(tree())[1]).toBe(expected);
+    expect(rename).toHaveBeenCalledTimes(key === "Enter" ? 1 : 0);
+    expect(isSaved()).toBe(key === "Escape");
+  });
+
   it("Escape ends renaming without a change", () => {
     render(<ProjectTree />);
     fireEvent.click(screen.getByLabelText("Rename Notes"));

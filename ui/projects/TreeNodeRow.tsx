@@ -1,5 +1,5 @@
 // One row of the binder: select, expand, rename in place, hover buttons and drop zones.
-import { useState, type DragEvent, type KeyboardEvent } from "react";
+import { useRef, useState, type DragEvent, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronRight, Pencil, Plus, Trash2, WandSparkles } from "lucide-react";
 import { dropPosition, isFolder, rowIndent, type DropPosition } from "./binderRules";
 import type { TreeNode } from "./model";
@@ -35,6 +35,9 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
   const { node, selected, expanded, onMove } = props;
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState("");
+  // The field fires its blur when Enter or Escape removes it, before the row
+  // re-renders; the ref tells that late blur that renaming has already ended.
+  const renaming = useRef(false);
   const [drop, setDrop] = useState<DropPosition | null>(null);
   const folder = isFolder(node);
   const Icon = treeIcon(node.icon);
@@ -42,11 +45,17 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
   const startRename = () => {
     setDraft(node.label);
     setEditing(true);
+    renaming.current = true;
   };
   const finishRename = () => {
-    if (!editing) return;
+    if (!renaming.current) return;
+    renaming.current = false;
     setEditing(false);
     props.onRename(draft);
+  };
+  const cancelRename = () => {
+    renaming.current = false;
+    setEditing(false);
   };
   const onRowClick = () => {
     if (editing) return;
@@ -117,7 +126,7 @@ export function TreeNodeRow(props: TreeNodeRowProps) {
           onKeyDown={(event) => {
             event.stopPropagation();
             if (event.key === "Enter") finishRename();
-            else if (event.key === "Escape") setEditing(false);
+            else if (event.key === "Escape") cancelRename();
           }}
           onBlur={finishRename}
           className="min-w-0 flex-1 rounded border border-[#E8861A] bg-white px-1 text-sm text-gray-900 outline-none"

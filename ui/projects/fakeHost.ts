@@ -9,6 +9,8 @@ export interface FakeHost {
   messages: { text: string; title?: string; kind?: string }[];
   /** Answers of the open and save dialogs, consumed in order; null means cancelled. */
   dialogAnswers: (string | null)[];
+  /** Runs while a dialog is open, before it answers: what the user or the host does meanwhile. */
+  whileDialogOpen: (() => void) | null;
   /** A write to a path for which this gives true fails, leaving the old content. */
   failWrite: (path: string) => boolean;
   failRead: (path: string) => boolean;
@@ -32,6 +34,7 @@ export const fakeHost: FakeHost = {
   dirs: new Set(["/"]),
   messages: [],
   dialogAnswers: [],
+  whileDialogOpen: null,
   failWrite: () => false,
   failRead: () => false,
   failExists: () => false,
@@ -44,6 +47,7 @@ export const fakeHost: FakeHost = {
     this.dirs = new Set(["/"]);
     this.messages = [];
     this.dialogAnswers = [];
+    this.whileDialogOpen = null;
     this.failWrite = () => false;
     this.failRead = () => false;
     this.failExists = () => false;
@@ -135,12 +139,17 @@ export async function message(text: string, options: { title?: string; kind?: st
   fakeHost.messages.push({ text, ...options });
 }
 
-export async function openDialog(): Promise<string | null> {
+function answerDialog(): string | null {
+  fakeHost.whileDialogOpen?.();
   return fakeHost.dialogAnswers.shift() ?? null;
 }
 
+export async function openDialog(): Promise<string | null> {
+  return answerDialog();
+}
+
 export async function saveDialog(): Promise<string | null> {
-  return fakeHost.dialogAnswers.shift() ?? null;
+  return answerDialog();
 }
 
 export async function closeWindow(): Promise<void> {

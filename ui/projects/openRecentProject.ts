@@ -11,9 +11,18 @@ import { getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from
 /**
  * Makes the entry itself the open project, as it stands in the list. Nothing of the project that
  * was open before stays behind: its documents, metadata and chat would otherwise be saved into
- * this one.
+ * this one. An entry of the open project itself keeps that project as it is.
  */
 export function openEntryWithoutLoad(entry: RecentProjectEntry): void {
+  const open = useProjectStore.getState().currentProject;
+  if (open !== null && open.id === entry.id) {
+    // The entry is the project already open (say, bound to a path it was never saved to): the
+    // store's record is newer than the list's copy, and the documents, metadata and chat are its
+    // own unsaved work, so it stays as it is.
+    useUIStore.getState().setWritingMode(open.mode);
+    useUIStore.getState().setCurrentView("editor");
+    return;
+  }
   const project = { ...entry, tree: structuredClone(entry.tree) };
   delete project.pinned;
   const firstId = getFirstSelectedNodeId(project.mode);

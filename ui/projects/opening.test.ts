@@ -134,6 +134,17 @@ describe("every way of opening", () => {
     expect(useUIStore.getState()).toMatchObject({ writingMode: "book", currentView: "editor" });
   });
 
+  it("the open project's own entry, whose file is missing, keeps its unsaved pages and chat", async () => {
+    const entry: Project = { id: "prev", name: "Previous", mode: "journal", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
+    state().setCurrentProject({ ...state().currentProject!, path: "/d/p.qlp" });
+    useUIStore.setState({ currentView: "welcome", isSaved: false });
+    await openRecentProject(entry);
+    expectPreviousUntouched();
+    expect(state().currentProject!.tree.map((n) => n.id)).toEqual(["x"]);
+    expect(state().projectMetadata).toEqual({ mood: "calm" });
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor", isSaved: false });
+  });
+
   it.each([
     ["missing", false],
     ["corrupt", "error"],

@@ -75,6 +75,27 @@ describe("performSave", () => {
     expect(fakeHost.writes).toEqual([]);
   });
 
+  it.each([
+    ["closed", () => useProjectStore.getState().setCurrentProject(null), true, undefined],
+    [
+      "replaced by another project",
+      () => useProjectStore.getState().setCurrentProject({ id: "other", name: "Other", mode: "essay", path: "/d/other.qlp", lastModified: "2026-01-02", tree: [] }),
+      false,
+      "/d/other.qlp",
+    ],
+  ] as const)("a project %s while the location dialog is open binds and writes nothing", async (_name, meanwhile, savedAfter, pathAfter) => {
+    openProject();
+    useUIStore.setState({ isSaved: false });
+    useProjectStore.setState({ recentProjects: [] });
+    fakeHost.whileDialogOpen = meanwhile;
+    fakeHost.dialogAnswers = ["/d/Chapter One.qlp"];
+    await performSave();
+    expect(fakeHost.writes).toEqual([]);
+    expect(useProjectStore.getState().currentProject?.path).toBe(pathAfter);
+    expect(useProjectStore.getState().recentProjects).toEqual([]);
+    expect([ui().isSaving, ui().isSaved]).toEqual([false, savedAfter]);
+  });
+
   it("writes the manifest and scene records: the open page as typed, empty pages, word history, chat", async () => {
     openProject(PATH);
     useEditorStore.setState({ content: "<p>one two three</p>" });

@@ -97,6 +97,12 @@ async function runSave(reportFailure: boolean): Promise<void> {
       useUIStore.getState().setSaveStatus(false, true);
       return;
     }
+    if (current.id !== project.id) {
+      // Another project was opened meanwhile (a hand-over from a second launch): the place was
+      // chosen for the one that is gone, so it binds nothing and nothing is written.
+      useUIStore.getState().setSaveStatus(false, savedBefore);
+      return;
+    }
     // The binding comes before the write, so a failed first save keeps the chosen place.
     project = { ...current, path, name: nameFromPath(path) ?? current.name };
     const bound = project;

@@ -1,7 +1,7 @@
 // The focus layout's two parts: the zone column and the card with the selected page.
 import { EditorContent } from "@tiptap/react";
 import "../editor/editor.css";
-import { ChartColumn, Triangle } from "lucide-react";
+import { Brain, ChartColumn, Triangle, type LucideIcon } from "lucide-react";
 import { getDocumentKind } from "../projects/documentKind";
 import type { WritingModeId } from "../projects/model";
 import { useProjectStore } from "../projects/projectStore";
@@ -12,9 +12,12 @@ import { chooseFocusZone } from "./focusZones";
 import { CharacterBuilder, CitationManager, IdeaSuggestionCard, SheetEditor } from "./pendingViews";
 import { useUIStore } from "./uiStore";
 
-/** Zone icons are lucide names like the tree's, plus the chart's current name. */
-function zoneIcon(name: string) {
-  return name === "ChartColumn" ? ChartColumn : treeIcon(name);
+/** Zone icons that the tree's icon table does not hold. */
+const ZONE_ONLY_ICONS: Readonly<Record<string, LucideIcon>> = { Brain, ChartColumn };
+
+/** Zone icons are lucide names like the tree's, plus the few only zones use. */
+function zoneIcon(name: string): LucideIcon {
+  return Object.hasOwn(ZONE_ONLY_ICONS, name) ? ZONE_ONLY_ICONS[name] : treeIcon(name);
 }
 
 export function FocusZones() {

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Project } from "../projects/model";
 import { useProjectStore } from "../projects/projectStore";
@@ -25,6 +25,20 @@ describe("ProjectsSidebar renaming the project", () => {
   it.each(["   ", "  Project open  "])("ignores %j and leaves the project saved", (typed) => {
     render(<ProjectsSidebar />);
     rename(typed);
+    expect(useProjectStore.getState().currentProject!.name).toBe("Project open");
+    expect(useUIStore.getState().isSaved).toBe(true);
+  });
+
+  it("Escape keeps the name, also when the removed field's blur follows at once", () => {
+    render(<ProjectsSidebar />);
+    fireEvent.click(screen.getByLabelText("Rename project Project open"));
+    const field = screen.getByLabelText("Project name");
+    fireEvent.change(field, { target: { value: "Harbour" } });
+    act(() => {
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+      field.dispatchEvent(new FocusEvent("focusout", { bubbles: true }));
+    });
+    expect(screen.queryByLabelText("Project name")).toBeNull();
     expect(useProjectStore.getState().currentProject!.name).toBe("Project open");
     expect(useUIStore.getState().isSaved).toBe(true);
   });

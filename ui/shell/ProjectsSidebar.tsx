@@ -97,11 +97,20 @@ function ProjectName() {
   const name = useProjectStore((s) => s.currentProject?.name ?? null);
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState("");
+  // Enter and Escape remove the field, whose blur then arrives before the
+  // re-render; the ref keeps that late blur from committing a second time or
+  // after Escape.
+  const renaming = useRef(false);
   if (name === null) return null;
   const commit = () => {
-    if (!editing) return;
+    if (!renaming.current) return;
+    renaming.current = false;
     setEditing(false);
     renameProject(draft);
+  };
+  const cancel = () => {
+    renaming.current = false;
+    setEditing(false);
   };
   return (
     <div className="group mx-2 flex items-center gap-2 rounded-md px-4 py-2 hover:bg-gray-50">
@@ -114,7 +123,7 @@ function ProjectName() {
           onChange={(event) => setDraft(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === "Enter") commit();
-            else if (event.key === "Escape") setEditing(false);
+            else if (event.key === "Escape") cancel();
           }}
           onBlur={commit}
           className="min-w-0 flex-1 rounded border border-[#E8861A] px-1 text-sm font-bold outline-none"
@@ -127,6 +136,7 @@ function ProjectName() {
           onClick={() => {
             setDraft(name);
             setEditing(true);
+            renaming.current = true;
           }}
           className="flex min-w-0 flex-1 items-center gap-2 text-left"
         >

@@ -53,10 +53,10 @@ export function PromptCard({ question, primaryLabel, onPrimary, onSecondary, onC
           >
             {isSaving ? "Saving…" : primaryLabel}
           </PromptButton>
-          <PromptButton disabled={isSaving} onClick={onSecondary} className="text-gray-700 enabled:hover:bg-gray-100">
+          <PromptButton disabled={isSaving} onClick={onSecondary} className="text-gray-700 hover:bg-gray-100">
             Don't Save
           </PromptButton>
-          <PromptButton disabled={isSaving} onClick={onCancel} className="text-gray-500 enabled:hover:bg-gray-50">
+          <PromptButton disabled={isSaving} onClick={onCancel} className="text-gray-500 hover:bg-gray-50">
             Cancel
           </PromptButton>
         </div>

@@ -15,17 +15,19 @@
 namespace quillary::platform {
 namespace {
 
+#ifdef QUILLARY_TEST_HOOKS
 /// Run `task` on the main loop later (callbacks never run inside the call).
 void later(std::function<void()> task) {
   using Box = gtk::Boxed<std::function<void()>>;
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        gtk::shielded("a dialog's answer", [data] { (*static_cast<std::function<void()>*>(data))(); });
         return G_SOURCE_REMOVE;
       },
       Box::make(std::move(task)), &Box::destroy);
 }
+#endif
 
 /// The program's main window: the visible top-level window that is not a dialog.
 GtkWindow* main_window() {
@@ -75,7 +77,7 @@ void run_chooser(gtk::GObjectPtr<GtkFileChooserNative> dialog, std::function<voi
                      ChosenPaths chosen;
                      if (response == GTK_RESPONSE_ACCEPT) chosen = chosen_files(GTK_FILE_CHOOSER(self));
                      gtk_native_dialog_destroy(self);
-                     pending->done(std::move(chosen));
+                     gtk::shielded("a file chooser's answer", [&] { pending->done(std::move(chosen)); });
                    }),
                    pending.release());
   gtk_native_dialog_show(native);
@@ -100,7 +102,7 @@ class GtkDialogs final : public Dialogs {
                           nullptr, nullptr, GConnectFlags(0));
     g_signal_connect_data(box, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                             auto& callback = *static_cast<std::function<void()>*>(data);
-                            if (callback) std::exchange(callback, nullptr)();
+                            if (callback) gtk::shielded("a message box's answer", [&] { std::exchange(callback, nullptr)(); });
                           }),
                           Box::make(std::move(closed)), +[](gpointer data, GClosure*) { Box::destroy(data); },
                           GConnectFlags(0));

@@ -6,6 +6,7 @@
 #include <glib-object.h>
 #include <glib.h>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -75,6 +76,19 @@ class OutPtr {
 };
 template <typename Ptr>
 OutPtr<Ptr> out(Ptr& target) { return OutPtr<Ptr>(target); }
+
+/// Runs C++ code called back from GLib/GTK: an exception must not unwind through
+/// the C frames that called us, so it ends here with a warning naming `what`.
+template <typename F>
+void shielded(const char* what, F&& code) noexcept {
+  try {
+    code();
+  } catch (const std::exception& e) {
+    g_warning("%s failed: %s", what, e.what());
+  } catch (...) {
+    g_warning("%s failed", what);
+  }
+}
 
 /// Move a C++ callable to GLib as user data with a matching destroy-notify.
 template <typename F>

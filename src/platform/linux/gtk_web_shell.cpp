@@ -44,6 +44,8 @@ class ScriptReply final : public MessageReply {
   gtk::GObjectPtr<JSCContext> m_context;
 };
 
+using gtk::shielded;
+
 bool is_foreign_navigation_allowed(const std::string& uri) {
   return uri == "about:blank" || uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0;
 }
@@ -193,14 +195,20 @@ class GtkWebShell final : public WebShell {
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
     AssetResponse answer;
+    // A failure still gets an answer, with the header every answer of ours carries.
+    auto server_error = [self](std::string text) {
+      return AssetResponse{
+          500, "text/plain", {{"Access-Control-Allow-Origin", self->m_config.scheme + "://localhost"}}, std::move(text)};
+    };
     try {
       answer = self->m_handlers.on_asset_request(webkit_uri_scheme_request_get_uri(request));
     } catch (const std::exception& e) {
-      answer = AssetResponse{500, "text/plain", {}, e.what()};
+      answer = server_error(e.what());
+    } catch (...) {
+      answer = server_error("the asset could not be served");
     }
-    auto* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    auto stream = gtk::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    gtk::GBytesPtr bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+    auto stream = gtk::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto response =
         gtk::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
     webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
@@ -221,11 +229,7 @@ class GtkWebShell final : public WebShell {
       return TRUE;
     }
     gtk::GCharPtr text(jsc_value_to_string(value));
-    try {
-      self->m_handlers.on_message(PageMessage{text.get(), self->current_uri()}, std::move(answer));
-    } catch (const std::exception& e) {
-      g_warning("page call failed: %s", e.what());
-    }
+    shielded("page call", [&] { self->m_handlers.on_message(PageMessage{text.get(), self->current_uri()}, std::move(answer)); });
     return TRUE;
   }
 
@@ -244,7 +248,7 @@ class GtkWebShell final : public WebShell {
     // followed goes to the system's handler (the opener applies its scope).
     webkit_policy_decision_ignore(decision);
     if (webkit_navigation_action_is_user_gesture(action) && self->m_handlers.on_external_navigation)
-      self->m_handlers.on_external_navigation(uri);
+      shielded("opening a followed link", [&] { self->m_handlers.on_external_navigation(uri); });
     return TRUE;
   }
 
@@ -297,7 +301,8 @@ class GtkWebShell final : public WebShell {
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
-    if (event == WEBKIT_LOAD_COMMITTED && self->m_handlers.on_page_loaded) self->m_handlers.on_page_loaded();
+    if (event == WEBKIT_LOAD_COMMITTED && self->m_handlers.on_page_loaded)
+      shielded("page load", [&] { self->m_handlers.on_page_loaded(); });
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
@@ -306,7 +311,8 @@ class GtkWebShell final : public WebShell {
 
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
-    const bool close_now = !self->m_handlers.on_close_requested || self->m_handlers.on_close_requested();
+    bool close_now = true;
+    if (self->m_handlers.on_close_requested) shielded("close request", [&] { close_now = self->m_handlers.on_close_requested(); });
     return close_now ? FALSE : TRUE;
   }
 
@@ -316,7 +322,7 @@ class GtkWebShell final : public WebShell {
     if (self->m_view) g_signal_handlers_disconnect_by_data(self->m_view, self);
     self->m_window = nullptr;
     self->m_view = nullptr;
-    if (self->m_handlers.on_destroyed) self->m_handlers.on_destroyed();
+    if (self->m_handlers.on_destroyed) shielded("window destruction", [&] { self->m_handlers.on_destroyed(); });
   }
 
   static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self_ptr) {
@@ -345,7 +351,7 @@ class GtkWebShell final : public WebShell {
   }
 
   void emit_drop(DropKind kind, std::vector<std::string> paths, double x, double y) {
-    if (m_handlers.on_drop) m_handlers.on_drop(DropEvent{kind, std::move(paths), x, y});
+    if (m_handlers.on_drop) shielded("file drop", [&] { m_handlers.on_drop(DropEvent{kind, std::move(paths), x, y}); });
   }
 
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer self_ptr) {

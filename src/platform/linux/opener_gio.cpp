@@ -35,10 +35,10 @@ class GioOpener final : public Opener {
         [](GObject*, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Done> done(static_cast<Done*>(data));
           GErrorPtr error;
-          if (g_app_info_launch_default_for_uri_finish(result, gtk::out(error)))
-            (*done)(ok_status());
-          else
-            (*done)(host_error(error ? error->message : "the system could not open it"));
+          const bool opened = g_app_info_launch_default_for_uri_finish(result, gtk::out(error));
+          gtk::shielded("opening with the system", [&] {
+            (*done)(opened ? ok_status() : Status(host_error(error ? error->message : "the system could not open it")));
+          });
         },
         Box::make(std::move(done)));
   }

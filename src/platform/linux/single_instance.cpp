@@ -111,9 +111,8 @@ class LocalInstanceGuard final : public InstanceGuard {
     GSocket* socket = g_socket_connection_get_socket(connection);
     // Only a launch of this same user may hand over.
     gtk::GErrorPtr error;
-    GCredentials* credentials = g_socket_get_credentials(socket, gtk::out(error));
-    const bool same_user = credentials && g_credentials_get_unix_user(credentials, nullptr) == getuid();
-    if (credentials) g_object_unref(credentials);
+    auto credentials = gtk::adopt(g_socket_get_credentials(socket, gtk::out(error)));
+    const bool same_user = credentials && g_credentials_get_unix_user(credentials.get(), nullptr) == getuid();
     if (!same_user) {
       g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
       return TRUE;
@@ -157,7 +156,14 @@ class LocalInstanceGuard final : public InstanceGuard {
     auto callback = reader->on_handover.lock();
     if (!handover || !callback || g_cancellable_is_cancelled(reader->cancel.get())) return;
     resolve_project_arguments(*handover);
-    (*callback)(std::move(*handover));
+    // Called from a GIO callback: an exception must not unwind through its C frames.
+    try {
+      (*callback)(std::move(*handover));
+    } catch (const std::exception& e) {
+      std::cerr << "single instance: handling a hand-over failed: " << e.what() << "\n";
+    } catch (...) {
+      std::cerr << "single instance: handling a hand-over failed\n";
+    }
     // Tell the later launch it was handled; it ends when it reads this (or the close).
     GOutputStream* output = g_io_stream_get_output_stream(G_IO_STREAM(reader->connection.get()));
     auto* raw = reader.release();

@@ -73,7 +73,7 @@ void post_soon(const std::shared_ptr<State>& state, std::function<void(State&)> 
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* job = static_cast<Job*>(data);
-        if (auto alive = job->state.lock()) job->task(*alive);
+        if (auto alive = job->state.lock()) gtk::shielded("an HTTP callback", [&] { job->task(*alive); });
         return G_SOURCE_REMOVE;
       },
       job, [](gpointer data) { delete static_cast<Job*>(data); });
@@ -127,7 +127,8 @@ struct ExchangeState : std::enable_shared_from_this<ExchangeState> {
     std::unique_ptr<Weak> weak(static_cast<Weak*>(data));
     GErrorPtr error;
     auto stream = adopt(soup_session_send_finish(SOUP_SESSION(source), result, gtk::out(error)));
-    if (auto state = weak->lock()) state->sent_hop(std::move(stream), error.get());
+    if (auto state = weak->lock())
+      gtk::shielded("an HTTP response", [&] { state->sent_hop(std::move(stream), error.get()); });
   }
 
   void sent_hop(GObjectPtr<GInputStream> hop_stream, const GError* error) {
@@ -189,7 +190,8 @@ struct ExchangeState : std::enable_shared_from_this<ExchangeState> {
     std::unique_ptr<Weak> weak(static_cast<Weak*>(data));
     GErrorPtr error;
     GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, gtk::out(error)));
-    if (auto state = weak->lock()) state->read_done(std::move(bytes), error.get());
+    if (auto state = weak->lock())
+      gtk::shielded("an HTTP body read", [&] { state->read_done(std::move(bytes), error.get()); });
   }
 
   void read_done(GBytesPtr bytes, const GError* error) {
