@@ -85,11 +85,13 @@ int run(int& argc, char**& argv) {
   builder.service([](shell::App&) { return services::make_dialog_service(); });
   builder.service([](shell::App& app) { return services::make_http_service(app.context().permissions); });
   builder.service([](shell::App& app) { return services::make_opener_service(app.context().permissions); });
+  // The opener comes with its link-click script: new-window and Ctrl/Shift links leave through it.
+  builder.page_script(shell::link_click_script());
+  // The shell's own services that the page relies on (window, events, paths, app information).
   builder.service([](shell::App& app) { return services::make_window_service(app); });
   builder.service([](shell::App& app) { return services::make_event_service(app); });
   builder.service([](shell::App&) { return services::make_path_service(); });
   builder.service([](shell::App& app) { return services::make_app_service(app.context().config); });
-  builder.page_script(shell::link_click_script());
   builder.setup(&on_setup);
 
   const context::EmbeddedAssets& assets = context::embedded_assets();

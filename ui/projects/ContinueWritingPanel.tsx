@@ -49,7 +49,6 @@ function CornerButton({
         event.stopPropagation();
         onClick();
       }}
-      onKeyDown={(event) => event.stopPropagation()}
       className={`flex h-6 w-6 items-center justify-center rounded-full border border-gray-200 bg-white shadow-sm ${className}`}
     >
       {children}

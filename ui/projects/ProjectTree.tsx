@@ -172,8 +172,10 @@ export function ProjectTree() {
           role="status"
           className="fixed bottom-4 left-4 z-[70] flex items-center gap-3 rounded-lg bg-gray-800 px-4 py-2 text-sm text-white shadow-lg"
         >
+          {/* Clipped rather than hidden: the same ellipsis, and tools that read the visible text still get the whole label. */}
           <span className="whitespace-nowrap">
-            Deleted “<span className="inline-block max-w-[220px] truncate align-bottom">{deleted.label}</span>”
+            Deleted “
+            <span className="inline-block max-w-[220px] overflow-clip text-ellipsis whitespace-nowrap align-bottom">{deleted.label}</span>”
           </span>
           <button
             type="button"

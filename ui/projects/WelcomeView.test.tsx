@@ -32,7 +32,7 @@ const project = (over: Partial<Project> = {}): Project => ({
   name: "Harbour",
   mode: "document",
   lastModified: "2026-01-01",
-  tree: [{ id: "a", label: "A", type: "file", icon: "FileText" }],
+  tree: [{ id: "a", label: "A", icon: "FileText", depth: 1 }],
   ...over,
 });
 

@@ -1,8 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { handleShortcutKey, matchShortcut } from "./globalShortcuts";
+import { createElement } from "react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { handleShortcutKey, matchShortcut, useGlobalShortcuts } from "./globalShortcuts";
 import { useUIStore } from "./uiStore";
 
-afterEach(() => useUIStore.setState(useUIStore.getInitialState(), true));
+afterEach(() => {
+  cleanup();
+  useUIStore.setState(useUIStore.getInitialState(), true);
+});
 
 const keys = (key: string, mods: { ctrl?: boolean; meta?: boolean; shift?: boolean; alt?: boolean } = {}) =>
   new KeyboardEvent("keydown", {
@@ -56,5 +61,31 @@ describe("handleShortcutKey", () => {
     const event = keys("a", { ctrl: true });
     handleShortcutKey(event, vi.fn());
     expect(event.defaultPrevented).toBe(false);
+  });
+});
+
+describe("useGlobalShortcuts", () => {
+  function Screen({ save }: { save: () => void }) {
+    useGlobalShortcuts(save);
+    // A control that keeps its key presses to itself, as menus and buttons may.
+    return createElement("button", { type: "button", onKeyDown: (event: { stopPropagation(): void }) => event.stopPropagation() }, "Pin");
+  }
+
+  it("saves whatever holds the focus, also a control that stops its key presses", () => {
+    const save = vi.fn();
+    render(createElement(Screen, { save }));
+    const event = keys("s", { ctrl: true });
+    screen.getByText("Pin").dispatchEvent(event);
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(event.defaultPrevented).toBe(true);
+    fireEvent.keyDown(document.body, { key: "F", ctrlKey: true, shiftKey: true });
+    expect(useUIStore.getState().focusMode).toBe(true);
+  });
+
+  it("stops listening when the root goes", () => {
+    const save = vi.fn();
+    render(createElement(Screen, { save })).unmount();
+    window.dispatchEvent(keys("s", { ctrl: true }));
+    expect(save).not.toHaveBeenCalled();
   });
 });

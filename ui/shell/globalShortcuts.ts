@@ -37,11 +37,15 @@ export function handleShortcutKey(event: KeyboardEvent, performSave: () => unkno
   }
 }
 
-/** Installs the window's key-down listener while the caller is mounted; replaced when `performSave` changes. */
+/**
+ * Installs the window's key-down listener while the caller is mounted; replaced when `performSave`
+ * changes. It listens in the capture phase, so a view that stops a key press from bubbling (a
+ * button, a menu, an editor) cannot keep the shortcuts from acting wherever the focus is.
+ */
 export function useGlobalShortcuts(performSave: () => unknown): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => handleShortcutKey(event, performSave);
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
   }, [performSave]);
 }
