@@ -30,9 +30,6 @@ export function useThemeSync(): void {
  * saved flag, of the path or of the interval, so no auto-save runs while the user keeps typing.
  */
 export function useAutoSave(save: ReportingSave): void {
-  const content = useEditorStore((s) => s.content);
-  const title = useEditorStore((s) => s.currentSceneTitle);
-  const notes = useEditorStore((s) => s.sceneNotes);
   const isSaved = useUIStore((s) => s.isSaved);
   const hasProject = useProjectStore((s) => s.currentProject !== null);
   const path = useProjectStore((s) => s.currentProject?.path);
@@ -44,9 +41,23 @@ export function useAutoSave(save: ReportingSave): void {
       stopAutoSave();
       return;
     }
-    startAutoSave(intervalSec * 1000, () => reporter.save(save));
-    return () => stopAutoSave();
-  }, [reporter, save, content, title, notes, isSaved, hasProject, path, intervalSec]);
+    const restart = () => startAutoSave(intervalSec * 1000, () => reporter.save(save));
+    restart();
+    // The page's text, title and notes are watched through the store rather than selected, so
+    // typing restarts the period without re-rendering the root on every keystroke.
+    const unsubscribe = useEditorStore.subscribe((state, previous) => {
+      if (
+        state.content !== previous.content ||
+        state.currentSceneTitle !== previous.currentSceneTitle ||
+        state.sceneNotes !== previous.sceneNotes
+      )
+        restart();
+    });
+    return () => {
+      unsubscribe();
+      stopAutoSave();
+    };
+  }, [reporter, save, isSaved, hasProject, path, intervalSec]);
 }
 
 /** Writes a recovery draft every 20 s while a project is open; restarted whenever its record is replaced. */
