@@ -102,7 +102,8 @@ class GtkDialogs final : public Dialogs {
                           nullptr, nullptr, GConnectFlags(0));
     g_signal_connect_data(box, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                             auto& callback = *static_cast<std::function<void()>*>(data);
-                            if (callback) gtk::shielded("a message box's answer", [&] { std::exchange(callback, nullptr)(); });
+                            if (callback)
+                              gtk::shielded("a message box's answer", [&] { std::exchange(callback, nullptr)(); });
                           }),
                           Box::make(std::move(closed)), +[](gpointer data, GClosure*) { Box::destroy(data); },
                           GConnectFlags(0));

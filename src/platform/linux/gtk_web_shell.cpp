@@ -197,8 +197,8 @@ class GtkWebShell final : public WebShell {
     AssetResponse answer;
     // A failure still gets an answer, with the header every answer of ours carries.
     auto server_error = [self](std::string text) {
-      return AssetResponse{
-          500, "text/plain", {{"Access-Control-Allow-Origin", self->m_config.scheme + "://localhost"}}, std::move(text)};
+      const std::string origin = self->m_config.scheme + "://localhost";
+      return AssetResponse{500, "text/plain", {{"Access-Control-Allow-Origin", origin}}, std::move(text)};
     };
     try {
       answer = self->m_handlers.on_asset_request(webkit_uri_scheme_request_get_uri(request));
@@ -229,7 +229,9 @@ class GtkWebShell final : public WebShell {
       return TRUE;
     }
     gtk::GCharPtr text(jsc_value_to_string(value));
-    shielded("page call", [&] { self->m_handlers.on_message(PageMessage{text.get(), self->current_uri()}, std::move(answer)); });
+    shielded("page call", [&] {
+      self->m_handlers.on_message(PageMessage{text.get(), self->current_uri()}, std::move(answer));
+    });
     return TRUE;
   }
 
@@ -312,7 +314,8 @@ class GtkWebShell final : public WebShell {
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
     bool close_now = true;
-    if (self->m_handlers.on_close_requested) shielded("close request", [&] { close_now = self->m_handlers.on_close_requested(); });
+    if (self->m_handlers.on_close_requested)
+      shielded("close request", [&] { close_now = self->m_handlers.on_close_requested(); });
     return close_now ? FALSE : TRUE;
   }
 
@@ -351,7 +354,8 @@ class GtkWebShell final : public WebShell {
   }
 
   void emit_drop(DropKind kind, std::vector<std::string> paths, double x, double y) {
-    if (m_handlers.on_drop) shielded("file drop", [&] { m_handlers.on_drop(DropEvent{kind, std::move(paths), x, y}); });
+    if (m_handlers.on_drop)
+      shielded("file drop", [&] { m_handlers.on_drop(DropEvent{kind, std::move(paths), x, y}); });
   }
 
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer self_ptr) {
