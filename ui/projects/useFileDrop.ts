@@ -1,6 +1,7 @@
 // Files dropped on the start screen: the drop layer while dragging, and opening the dropped path.
-import { useEffect, useState } from "react";
-import { message, onDragDropEvent, type DragDropEvent, type Unlisten } from "../host";
+import { useCallback, useEffect, useState } from "react";
+import { message, onDragDropEvent, type DragDropEvent } from "../host";
+import { useHostSubscription } from "../shell/useHostSubscription";
 import { openAnyPath } from "../export/openAnyPath";
 
 export const NO_PROJECT_DROPPED = "No project found at the dropped path";
@@ -27,34 +28,22 @@ export async function openDroppedPath(path: string): Promise<void> {
 /** Whether files are being dragged over the window; drops are taken while the caller is mounted. */
 export function useFileDrop(): boolean {
   const [dragging, setDragging] = useState(false);
-  useEffect(() => {
-    let unmounted = false;
-    let unlisten: Unlisten | null = null;
-    const onEvent = (event: DragDropEvent) => {
-      if (event.type === "enter" || event.type === "over") {
-        setDragging(true);
-      } else if (event.type === "leave") {
-        setDragging(false);
-      } else if (event.type === "drop") {
-        setDragging(false);
-        const path = pickDroppedPath(event.paths ?? []);
-        if (path) void openDroppedPath(path);
-      }
-    };
-    onDragDropEvent(onEvent).then(
-      (stop) => {
-        if (unmounted) stop();
-        else unlisten = stop;
-      },
-      () => {
-        // Outside the desktop shell, or refused: this screen then takes no drops.
-      },
-    );
-    return () => {
-      unmounted = true;
-      unlisten?.();
-      setDragging(false);
-    };
-  }, []);
+  const subscribe = useCallback(
+    () =>
+      onDragDropEvent((event: DragDropEvent) => {
+        if (event.type === "enter" || event.type === "over") {
+          setDragging(true);
+        } else if (event.type === "leave") {
+          setDragging(false);
+        } else if (event.type === "drop") {
+          setDragging(false);
+          const path = pickDroppedPath(event.paths ?? []);
+          if (path) void openDroppedPath(path);
+        }
+      }),
+    [],
+  );
+  useHostSubscription(subscribe);
+  useEffect(() => () => setDragging(false), []);
   return dragging;
 }

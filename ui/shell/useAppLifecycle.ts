@@ -10,6 +10,7 @@ import { useSettingsStore } from "../settings/settingsStore";
 import { createAutoSaveReporter, type ReportingSave } from "./autoSaveReporting";
 import { listenForHandovers, openLaunchFileOnce } from "./launchHandover";
 import { applyTheme, watchSystemTheme } from "./theme";
+import { useHostSubscription } from "./useHostSubscription";
 import { useUIStore } from "./uiStore";
 
 export const DRAFT_INTERVAL_MS = 20_000;
@@ -87,27 +88,6 @@ export function answerCloseRequest(event: { preventDefault(): void }): void {
   event.preventDefault();
   writeDraft();
   useUIStore.getState().setExitConfirmOpen(true);
-}
-
-/** Runs `subscribe` once mounted; its unlisten runs at unmount, also when the subscription completes late. */
-function useHostSubscription(subscribe: () => Promise<Unlisten>): void {
-  useEffect(() => {
-    let unmounted = false;
-    let unlisten: Unlisten | null = null;
-    subscribe().then(
-      (stop) => {
-        if (unmounted) stop();
-        else unlisten = stop;
-      },
-      () => {
-        // No subscription outside the desktop shell or when refused: requests then go ahead unasked.
-      },
-    );
-    return () => {
-      unmounted = true;
-      unlisten?.();
-    };
-  }, [subscribe]);
 }
 
 function subscribeToCloseRequests(): Promise<Unlisten> {
