@@ -51,9 +51,9 @@ describe("editor, more", () => {
           );
           assert.equal(alert, "This address cannot be used as a link: javascript:alert(1)");
           await sleep(300);
-          assert.doesNotMatch(await editorHtml(app), /<a\b/);
-          assert.match(await editorHtml(app), /javascript:alert|visit/);
-          assert.doesNotMatch(await editorHtml(app), /href=/);
+          const html = await editorHtml(app);
+          assert.doesNotMatch(html, /<a\b|href=/);
+          assert.equal(((await editorText(app)) ?? "").trim(), "visit");
         },
       ],
     ]) {

@@ -1,8 +1,9 @@
 // More helpers for the interface tests: host events and key presses dispatched into the page,
 // project folders written by hand, the editor's text as it changes, and the backups on disk.
+import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { waitFor } from "./harness.mjs";
+import { BIN, waitFor } from "./harness.mjs";
 import { editorHtml, editorText, readLog } from "./ui_helpers.mjs";
 
 /// Hands the page a host drag-drop event, as the host does for files dragged onto the window.
@@ -93,3 +94,14 @@ export const selectFirstParagraph = (app) =>
      const r = document.createRange(); r.selectNodeContents(e.querySelector("p"));
      getSelection().removeAllRanges(); getSelection().addRange(r);`,
   );
+
+/// Starts the program directly in the working folder `cwd` (for relative arguments), shaped as
+/// the harness's spawnProgram so that waitForExit can end it by id when it hangs.
+export function spawnProgramIn(home, cwd, args) {
+  const child = spawn(BIN, args, { cwd, env: home.env(), stdio: ["ignore", "pipe", "pipe"] });
+  const out = { stdout: "", stderr: "" };
+  child.stdout.on("data", (d) => (out.stdout += d));
+  child.stderr.on("data", (d) => (out.stderr += d));
+  const exited = new Promise((resolveExit) => child.on("exit", (code, signal) => resolveExit({ code, signal, ...out })));
+  return { child, out, exited };
+}

@@ -28,6 +28,9 @@ export function DocumentTitleBar() {
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const field = useRef<HTMLInputElement>(null);
+  // The web view fires the field's blur when Enter or Escape removes it, before this view renders
+  // again; the ref tells that late blur that renaming has already ended (so Escape stays a cancel).
+  const renamingNow = useRef(false);
 
   useEffect(() => () => {
     if (copiedTimer.current) clearTimeout(copiedTimer.current);
@@ -39,11 +42,17 @@ export function DocumentTitleBar() {
   const startRenaming = () => {
     setDraft(useEditorStore.getState().currentSceneTitle);
     setRenaming(true);
+    renamingNow.current = true;
   };
   const commit = () => {
-    if (!renaming) return;
+    if (!renamingNow.current) return;
+    renamingNow.current = false;
     setRenaming(false);
     commitPageTitle(draft);
+  };
+  const cancel = () => {
+    renamingNow.current = false;
+    setRenaming(false);
   };
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "Enter") {
@@ -51,7 +60,7 @@ export function DocumentTitleBar() {
       commit();
     } else if (event.key === "Escape") {
       event.preventDefault();
-      setRenaming(false);
+      cancel();
     }
   };
   const copyText = async () => {
