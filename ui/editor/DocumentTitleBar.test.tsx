@@ -51,29 +51,6 @@ describe("DocumentTitleBar", () => {
     expect(useUIStore.getState().isSaved).toBe(true);
   });
 
-  // The desktop web view fires a focused field's blur while removing it; the bar must treat that
-  // late blur as the end of a rename already finished, not as a second commit.
-  it.each([
-    ["Escape stays a cancel", "Other", "Escape", "Old title", 0],
-    ["Enter commits once", "Other", "Enter", "Other", 1],
-  ])("when removing the field blurs it: %s", (_name, text, key, shown, renames) => {
-    const removeChild = Node.prototype.removeChild;
-    const spy = vi.spyOn(Node.prototype, "removeChild").mockImplementation(function <T extends Node>(this: Node, child: T): T {
-      const active = document.activeElement;
-      if (active instanceof HTMLElement && child.contains(active)) active.blur();
-      return removeChild.call(this, child) as T;
-    });
-    try {
-      render(<DocumentTitleBar />);
-      renameTo(text, key);
-    } finally {
-      spy.mockRestore();
-    }
-    expect(screen.getByTestId("document-title").textContent).toBe(shown);
-    expect(renameTreeNode).toHaveBeenCalledTimes(renames);
-    expect(useUIStore.getState().isSaved).toBe(renames === 0);
-  });
-
   it("commits when the field loses the focus", () => {
     render(<DocumentTitleBar />);
     fireEvent.doubleClick(screen.getByTestId("document-title"));

@@ -53,6 +53,10 @@ describe("editor context menu", () => {
     expect(byLabel("Cut").disabled).toBe(true);
     expect(byLabel("Paste").disabled).toBe(true);
     expect(byLabel("Copy").disabled).toBe(false);
+    // Disabled entries are faded and have no hover background.
+    expect(byLabel("Cut").className).toMatch(/opacity-40/);
+    expect(byLabel("Cut").className).not.toMatch(/hover:bg/);
+    expect(byLabel("Copy").className).toMatch(/hover:bg-gray-100/);
   });
 
   it("stays inside the window near its right and bottom edges", () => {

@@ -21,7 +21,7 @@ export function ContextMenuItem({ icon, label, onSelect, disabled = false }: Con
       role="menuitem"
       disabled={disabled}
       onClick={onSelect}
-      className="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm text-gray-700 enabled:hover:bg-gray-100 disabled:opacity-40"
+      className={`flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm text-gray-700 ${disabled ? "opacity-40" : "hover:bg-gray-100"}`}
     >
       <span className="text-gray-400">{icon}</span>
       {label}

@@ -8,8 +8,10 @@ import { replaceAllMatches, replaceMatch, selectMatch } from "./findReplaceComma
 
 const FIELD =
   "w-32 rounded border border-gray-200 px-2 py-1 text-sm outline-none focus:border-[#E8861A]";
-const ICON_BUTTON =
-  "rounded p-1 text-gray-500 hover:bg-gray-100 hover:text-gray-700 disabled:cursor-default disabled:opacity-40 disabled:hover:bg-transparent";
+// Hover colours only on enabled buttons: the dark themes re-colour the plain hover classes.
+const ICON_BUTTON = "rounded p-1 text-gray-500";
+const ICON_BUTTON_ENABLED = `${ICON_BUTTON} hover:bg-gray-100 hover:text-gray-700`;
+const ICON_BUTTON_DISABLED = `${ICON_BUTTON} cursor-default opacity-40`;
 const TEXT_BUTTON =
   "rounded border border-gray-300 px-2.5 py-1 text-xs text-gray-600 hover:border-gray-400 disabled:cursor-default disabled:opacity-40";
 
@@ -136,7 +138,7 @@ function OpenFindReplaceBar({ editor, query, replacement, index, onQueryChange, 
 
 function IconButton({ label, disabled, onClick, children }: { label: string; disabled?: boolean; onClick: () => void; children: ReactNode }) {
   return (
-    <button type="button" title={label} aria-label={label} disabled={disabled} onClick={onClick} className={ICON_BUTTON}>
+    <button type="button" title={label} aria-label={label} disabled={disabled} onClick={onClick} className={disabled ? ICON_BUTTON_DISABLED : ICON_BUTTON_ENABLED}>
       {children}
     </button>
   );

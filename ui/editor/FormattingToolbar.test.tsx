@@ -38,6 +38,7 @@ describe("FormattingToolbar", () => {
     act(() => useUIStore.setState({ isLocked: true }));
     for (const element of screen.getByRole("toolbar", { name: "Formatting" }).querySelectorAll("button")) {
       expect(element.disabled).toBe(true);
+      expect(element.className).not.toMatch(/hover:/); // no hover colours on a disabled button
     }
   });
 

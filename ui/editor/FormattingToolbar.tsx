@@ -36,7 +36,8 @@ export interface ToolbarButtonProps {
 
 /** An icon button that leaves the keyboard focus (and so the selection) in the editor. */
 export function ToolbarButton({ onClick, active, disabled, title, children }: ToolbarButtonProps) {
-  const look = active ? "bg-[#FFF3E6] text-[#E8861A]" : "text-gray-500 enabled:hover:bg-gray-100 enabled:hover:text-gray-800";
+  // Hover colours only on enabled buttons: the dark themes re-colour the plain hover classes.
+  const look = active ? "bg-[#FFF3E6] text-[#E8861A]" : disabled ? "text-gray-500" : "text-gray-500 hover:bg-gray-100 hover:text-gray-800";
   return (
     <button
       type="button"

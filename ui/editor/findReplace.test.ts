@@ -43,6 +43,16 @@ describe("replacing", () => {
     expect(editor.getHTML()).toBe("<p><strong>&lt;em&gt;dog&lt;/em&gt; &amp; co</strong> sat</p>");
   });
 
+  it("leaves the cursor after the replacement, wherever it was, and ignores marks stored for typing", () => {
+    editor = createTestEditor("<p>one cat two</p>");
+    editor.chain().setTextSelection(1).toggleBold().run(); // bold stored for the next typed text
+    const [match] = findMatches(editor.state.doc, "cat");
+    replaceMatch(editor, match, "tiger");
+    expect(editor.getHTML()).toBe("<p>one tiger two</p>");
+    expect(editor.state.selection.empty).toBe(true);
+    expect(editor.state.selection.from).toBe(match.from + "tiger".length);
+  });
+
   it("replaces a match found after a length-changing fold at the right place", () => {
     editor = createTestEditor("<p>İİ cat</p>");
     const [match] = findMatches(editor.state.doc, "cat");

@@ -131,6 +131,20 @@ describe("the text editor", () => {
     expect(liveEditor().getHTML()).toBe("<p>one two</p><p>three</p>");
   });
 
+  it("keeps the count of edits made just before a change of layout", async () => {
+    vi.useFakeTimers();
+    const first = render(<TextEditorPane />);
+    act(() => {
+      liveEditor().commands.insertContentAt(1, "zero ");
+    });
+    first.unmount(); // to the other layout before the count has followed the edit
+    render(<TextEditorPane />);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1000);
+    });
+    expect(useEditorStore.getState().wordCount).toBe(4);
+  });
+
   it("never loads a sheet into the editor", () => {
     openProject("p1", { a: "<p>text</p>", s: JSON.stringify({ type: "sheet", rows: [["x"]] }) }, "a");
     render(<TextEditorPane />);

@@ -7,7 +7,7 @@ import { useEditorInstanceStore } from "./editorInstanceStore";
 import { useEditorStore } from "./editorStore";
 import { pageHtml, warmPageHtml } from "./pageHtml";
 import { EMPTY_PAGE_HTML, isStructuredContent, loadPageIntoEditor } from "./pageLoading";
-import { cancelWordCount, scheduleWordCount } from "./wordCountScheduler";
+import { cancelWordCount, flushWordCount, scheduleWordCount } from "./wordCountScheduler";
 import { noteEditorGone, noteLoadedPage, takeRetainedWorkingCopy } from "./workingCopy";
 
 /** Every edit: the page's HTML (as `getHTML` gives it) into the editor store, a recount, and the project marked unsaved. */
@@ -94,13 +94,16 @@ export function useTextEditor(): Editor {
     const firstLoad = !last || last.editor !== editor;
     loaded.current = { editor, projectId, nodeId: selectedNodeId, documentsVersion };
 
-    const html =
-      firstLoad && takeRetainedWorkingCopy(projectId, selectedNodeId)
-        ? useEditorStore.getState().content
-        : (useProjectStore.getState().getDocument(selectedNodeId)?.content ?? EMPTY_PAGE_HTML);
+    const workingCopy = firstLoad && takeRetainedWorkingCopy(projectId, selectedNodeId);
+    const html = workingCopy
+      ? useEditorStore.getState().content
+      : (useProjectStore.getState().getDocument(selectedNodeId)?.content ?? EMPTY_PAGE_HTML);
     noteLoadedPage(projectId, selectedNodeId);
     if (isStructuredContent(html)) return;
-    cancelWordCount();
+    // Another page brings its own count (the document switch sets it); the same page shown again
+    // after a change of layout may have edits whose recount was still pending, so count it now.
+    if (workingCopy) flushWordCount();
+    else cancelWordCount();
     loadPageIntoEditor(editor, html);
     warmPageHtml(editor);
   }, [editor, projectId, selectedNodeId, documentsVersion]);
