@@ -15,5 +15,5 @@ export { EditorStatusBar } from "./EditorStatusBar";
 export { findMatches } from "./findMatches";
 export type { Match } from "./findMatches";
 export { normalizeLinkUrl } from "./linkUrl";
-export { bytesToBase64, IMAGE_MIME_TYPES } from "./imageData";
+export { IMAGE_MIME_TYPES } from "./imageData";
 export { flushWordCount } from "./wordCountScheduler";

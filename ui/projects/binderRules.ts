@@ -3,6 +3,7 @@ import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
 import { isGoalsNode } from "../shell/goalsPage";
 import type { DocumentMap, TreeNode } from "./model";
+import { findNode } from "./treeOperations";
 
 export type DropPosition = "before" | "inside" | "after";
 
@@ -43,15 +44,10 @@ export function* walkTree(tree: readonly TreeNode[]): Generator<TreeNode> {
   }
 }
 
-export function findTreeNode(tree: readonly TreeNode[], id: string): TreeNode | undefined {
-  for (const node of walkTree(tree)) if (node.id === id) return node;
-  return undefined;
-}
-
 /** The default parent of a new page: the selected node when it is marked expandable, else the top level. */
 export function selectedFolderId(tree: readonly TreeNode[], selectedId: string | null): string | null {
   if (!selectedId) return null;
-  return findTreeNode(tree, selectedId)?.expandable ? selectedId : null;
+  return findNode(tree, selectedId)?.expandable ? selectedId : null;
 }
 
 /** The first expandable node whose label mentions "scene"; null means the top level. */

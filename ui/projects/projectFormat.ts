@@ -1,6 +1,7 @@
 // The stored form of a project: the ".qlp" file, the folder manifest and the scene records, how
 // they are written (two-space JSON, fixed member order, no final newline) and how what is read is
 // checked before it reaches the stores.
+import { isJsonObject } from "../story/jsonRecords";
 import { newId } from "./ids";
 import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "./model";
 
@@ -8,9 +9,6 @@ export const QLP_EXTENSION = "qlp";
 export const QLP_FORMAT_VERSION = 1;
 export const PROJECT_MANIFEST_FILE = "project.json";
 export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
-
-/** A chat entry as the manifest stores it; checked again when the chat is restored. */
-export type StoredChatMessage = Record<string, unknown>;
 
 export interface ProjectManifest {
   id: string;
@@ -106,10 +104,6 @@ export function serializeScene(scene: SceneRecord): string {
 
 // ---- Reading: everything below checks what came from disk before it is used. ----
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** Text members stay text; numbers and booleans are written as text; anything else is absent. */
 function asText(value: unknown): string | undefined {
   if (typeof value === "string") return value;
@@ -128,7 +122,7 @@ export function checkTree(value: unknown): TreeNode[] {
     if (!Array.isArray(list)) return [];
     const out: TreeNode[] = [];
     for (const item of list) {
-      if (!isObject(item)) continue;
+      if (!isJsonObject(item)) continue;
       const id = asText(item.id) ?? newId();
       if (seen.has(id)) {
         out.push(...walk(item.children, depth));
@@ -149,7 +143,7 @@ export function checkTree(value: unknown): TreeNode[] {
 }
 
 function checkMetadata(value: unknown): Record<string, string> | undefined {
-  if (!isObject(value)) return undefined;
+  if (!isJsonObject(value)) return undefined;
   const out: Record<string, string> = {};
   for (const [key, raw] of Object.entries(value)) {
     const text = asText(raw);
@@ -160,7 +154,7 @@ function checkMetadata(value: unknown): Record<string, string> | undefined {
 
 /** A manifest as read; `lastModified` stays absent when it was absent, so the opening can refuse it. */
 export function checkManifest(value: unknown): ProjectManifest {
-  if (!isObject(value)) throw new Error(NOT_A_PROJECT_FILE);
+  if (!isJsonObject(value)) throw new Error(NOT_A_PROJECT_FILE);
   const manifest: ProjectManifest = {
     id: asText(value.id) ?? newId(),
     name: asText(value.name) ?? "Untitled Project",
@@ -177,7 +171,7 @@ export function checkManifest(value: unknown): ProjectManifest {
 
 /** A scene record as read, or null when it has no usable id. */
 export function checkScene(value: unknown): SceneRecord | null {
-  if (!isObject(value)) return null;
+  if (!isJsonObject(value)) return null;
   const id = asText(value.id);
   if (id === undefined) return null;
   const words = typeof value.wordCount === "number" && Number.isFinite(value.wordCount) ? value.wordCount : 0;
@@ -200,7 +194,7 @@ export function checkScenes(value: unknown): SceneRecord[] {
 /** Parses the text of a ".qlp" file; fails with the parser's error or NOT_A_PROJECT_FILE. */
 export function parseProjectFile(text: string): LoadedProject {
   const parsed: unknown = JSON.parse(stripBom(text));
-  if (!isObject(parsed) || parsed.format !== "qlp" || !("manifest" in parsed) || parsed.manifest == null) {
+  if (!isJsonObject(parsed) || parsed.format !== "qlp" || !("manifest" in parsed) || parsed.manifest == null) {
     throw new Error(NOT_A_PROJECT_FILE);
   }
   return { manifest: checkManifest(parsed.manifest), scenes: checkScenes(parsed.scenes) };

@@ -1,5 +1,6 @@
 // The recent-projects list as stored under "vantor-recent-projects", and the demo entry shown
 // when nothing is stored.
+import { safeLocalStorage } from "../shell/safeLocalStorage";
 import { isWritingModeId, type Project, type WritingModeId } from "./model";
 import { getDefaultTreeForMode } from "./writingModes";
 
@@ -29,14 +30,6 @@ export const DEMO_PROJECT: Project = Object.freeze({
   lastModified: "2026-02-23",
   tree: getDefaultTreeForMode("book"),
 }) as Project;
-
-function storage(): Storage | null {
-  try {
-    return typeof localStorage === "undefined" ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
 
 function text(value: unknown, fallback: string): string {
   return typeof value === "string" ? value : fallback;
@@ -70,7 +63,7 @@ function entryFromStorage(value: unknown): RecentProjectEntry | null {
 /** The stored list, each entry with an empty tree; [] when nothing (readable) is stored. Never fails. */
 export function loadRecentProjects(): RecentProjectEntry[] {
   try {
-    const raw = storage()?.getItem(RECENT_PROJECTS_KEY);
+    const raw = safeLocalStorage()?.getItem(RECENT_PROJECTS_KEY);
     if (raw == null) return [];
     const parsed: unknown = JSON.parse(raw);
     if (!Array.isArray(parsed)) return [];
@@ -103,7 +96,7 @@ export function toStoredRecentProject(project: Project): StoredRecentProject {
 /** Writes the first 10 entries; a missing or refusing storage is ignored. */
 export function saveRecentProjects(list: readonly RecentProjectEntry[]): void {
   try {
-    storage()?.setItem(RECENT_PROJECTS_KEY, JSON.stringify(list.slice(0, MAX_RECENT_PROJECTS).map(toStoredRecentProject)));
+    safeLocalStorage()?.setItem(RECENT_PROJECTS_KEY, JSON.stringify(list.slice(0, MAX_RECENT_PROJECTS).map(toStoredRecentProject)));
   } catch {
     // A full or refusing storage keeps the list in memory only.
   }

@@ -1,5 +1,7 @@
 // The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
+import { safeLocalStorage } from "../shell/safeLocalStorage";
 import { useUIStore } from "../shell/uiStore";
+import { isJsonObject } from "../story/jsonRecords";
 import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "./model";
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
@@ -13,14 +15,6 @@ export interface RecoveryDraft {
   documents: DocumentMap;
   metadata: ProjectMetadata;
   selectedNodeId: string | null;
-}
-
-function storage(): Storage | null {
-  try {
-    return typeof localStorage === "undefined" ? null : localStorage;
-  } catch {
-    return null;
-  }
 }
 
 /** Stores a draft of the open project when it is unsaved; true when it was stored. */
@@ -37,7 +31,7 @@ export function writeDraft(): boolean {
     selectedNodeId,
   };
   try {
-    const store = storage();
+    const store = safeLocalStorage();
     if (!store) return false;
     store.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
     return true;
@@ -45,10 +39,6 @@ export function writeDraft(): boolean {
     // A full or refusing storage: no draft this time.
     return false;
   }
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function text(value: unknown, fallback: string): string {
@@ -60,7 +50,7 @@ const KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
 function checkDocuments(value: Record<string, unknown>): DocumentMap {
   const out: DocumentMap = {};
   for (const [id, raw] of Object.entries(value)) {
-    if (!isObject(raw)) continue;
+    if (!isJsonObject(raw)) continue;
     const doc: ProjectDocument = { title: text(raw.title, id), content: text(raw.content, "<p></p>"), notes: text(raw.notes, "") };
     if (typeof raw.kind === "string" && KINDS.includes(raw.kind)) doc.kind = raw.kind as ProjectDocument["kind"];
     out[id] = doc;
@@ -86,16 +76,16 @@ function checkProject(raw: Record<string, unknown>): Project | null {
 /** The stored draft, checked, or null when none is stored or it is not a usable draft. */
 export function readDraft(): RecoveryDraft | null {
   try {
-    const raw = storage()?.getItem(DRAFT_STORAGE_KEY);
+    const raw = safeLocalStorage()?.getItem(DRAFT_STORAGE_KEY);
     if (!raw) return null;
     const parsed: unknown = JSON.parse(raw);
-    if (!isObject(parsed) || !isObject(parsed.project) || !isObject(parsed.documents) || typeof parsed.savedAt !== "string") {
+    if (!isJsonObject(parsed) || !isJsonObject(parsed.project) || !isJsonObject(parsed.documents) || typeof parsed.savedAt !== "string") {
       return null;
     }
     const project = checkProject(parsed.project);
     if (!project) return null;
     const metadata: ProjectMetadata = {};
-    if (isObject(parsed.metadata)) {
+    if (isJsonObject(parsed.metadata)) {
       for (const [key, value] of Object.entries(parsed.metadata)) if (typeof value === "string") metadata[key] = value;
     }
     return {
@@ -113,7 +103,7 @@ export function readDraft(): RecoveryDraft | null {
 
 export function clearDraft(): void {
   try {
-    storage()?.removeItem(DRAFT_STORAGE_KEY);
+    safeLocalStorage()?.removeItem(DRAFT_STORAGE_KEY);
   } catch {
     // Nothing to do: a storage that refuses holds no draft we could remove.
   }

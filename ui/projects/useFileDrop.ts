@@ -3,12 +3,13 @@ import { useCallback, useEffect, useState } from "react";
 import { message, onDragDropEvent, type DragDropEvent } from "../host";
 import { useHostSubscription } from "../shell/useHostSubscription";
 import { openAnyPath } from "../export/openAnyPath";
+import { isQlpPath } from "./projectFormat";
 
 export const NO_PROJECT_DROPPED = "No project found at the dropped path";
 
 /** The path a drop opens: its first ".qlp" path (any case), else its first path, else none. */
 export function pickDroppedPath(paths: readonly string[]): string | null {
-  return paths.find((path) => path.toLowerCase().endsWith(".qlp")) ?? paths[0] ?? null;
+  return paths.find(isQlpPath) ?? paths[0] ?? null;
 }
 
 /** Opens the dropped path; a failure, "nothing there" included, is shown in a message box. */

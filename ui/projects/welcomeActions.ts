@@ -9,8 +9,10 @@ import { hydrateProject } from "./hydrateProject";
 import { newId } from "./ids";
 import type { Project, WritingModeId } from "./model";
 import { loadProject } from "./projectFile";
+import { isQlpPath } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
 import { DEMO_PROJECT } from "./recentProjects";
+import { nameFromPath } from "./savePipeline";
 import {
   getDefaultDocumentsForMode,
   getDefaultMetadataForMode,
@@ -60,9 +62,7 @@ export function openExample(example: ExampleProject): void {
 
 /** The name a project bound to a path takes: its last segment without ".qlp", or "Loaded Project". */
 export function projectNameFromPath(path: string): string {
-  const segment = path.split(/[\\/]/).pop() ?? "";
-  const name = segment.replace(/\.qlp$/i, "");
-  return name === "" ? "Loaded Project" : name;
+  return nameFromPath(path) ?? "Loaded Project";
 }
 
 /** Nothing at the picked path: a new project of the mode, bound to the path, so the first save creates it. */
@@ -88,7 +88,7 @@ function bindNewProjectToPath(path: string, mode: WritingModeId): void {
 async function openPickedPath(mode: WritingModeId): Promise<void> {
   const picked = await openDialog({ multiple: false, directory: false, filters: OPEN_ANYTHING_FILTERS });
   if (typeof picked !== "string") return;
-  if (!picked.toLowerCase().endsWith(".qlp") && (await openAnyPath(picked))) return;
+  if (!isQlpPath(picked) && (await openAnyPath(picked))) return;
   const loaded = await loadProject(picked);
   if (loaded) hydrateProject(loaded, picked);
   else bindNewProjectToPath(picked, mode);

@@ -2,6 +2,7 @@
 // full at every change under "vantor-settings".
 import { create } from "zustand";
 import { isWritingModeId, type WritingModeId } from "../projects/model";
+import { safeLocalStorage } from "../shell/safeLocalStorage";
 
 export type ThemeSetting = "system" | "light" | "dark" | "twilight";
 
@@ -26,20 +27,11 @@ export const SETTINGS_STORAGE_KEY = "vantor-settings";
 
 const THEMES: readonly string[] = ["system", "light", "dark", "twilight"];
 
-function storage(): Storage | undefined {
-  try {
-    return typeof localStorage === "undefined" ? undefined : localStorage;
-  } catch {
-    // Reading the storage property itself throws where the page may not use storage.
-    return undefined;
-  }
-}
-
 /** The stored settings, each field taken only when it passes its own test. Never throws, never writes. */
 export function loadSettings(): Settings {
   let stored: unknown;
   try {
-    const text = storage()?.getItem(SETTINGS_STORAGE_KEY);
+    const text = safeLocalStorage()?.getItem(SETTINGS_STORAGE_KEY);
     if (!text) return { ...DEFAULT_SETTINGS };
     stored = JSON.parse(text);
   } catch {
@@ -70,7 +62,7 @@ export function saveSettings(settings: Settings): void {
     theme: settings.theme,
   };
   try {
-    storage()?.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(record));
+    safeLocalStorage()?.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(record));
   } catch {
     // Storage full or refused: the new values still hold for this run.
   }

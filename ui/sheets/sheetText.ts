@@ -5,10 +5,6 @@
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000, U+FEFF) is exactly
 // the set that String.prototype.trim and the regular-expression class \s use.
 
-export function trimText(text: string): string {
-  return text.trim();
-}
-
 export function isBlank(text: string): boolean {
   return text.trim() === "";
 }

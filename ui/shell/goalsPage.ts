@@ -1,5 +1,6 @@
 // Which page is the goals and statistics page.
 import type { TreeNode } from "../projects/model";
+import { findNode } from "../projects/treeOperations";
 
 export const GOALS_NODE_ID = "goalsStats";
 
@@ -8,19 +9,10 @@ export function isGoalsNode(node: Pick<TreeNode, "id" | "label">): boolean {
   return node.id === GOALS_NODE_ID || node.label.toLowerCase().includes("goals");
 }
 
-function findById(tree: readonly TreeNode[], id: string): TreeNode | undefined {
-  for (const node of tree) {
-    if (node.id === id) return node;
-    const inner = node.children ? findById(node.children, id) : undefined;
-    if (inner) return inner;
-  }
-  return undefined;
-}
-
 /** The selected id names the goals page: "goalsStats" always, else a goals node of the tree. */
 export function isGoalsPage(tree: readonly TreeNode[], selectedId: string | null | undefined): boolean {
   if (!selectedId) return false;
   if (selectedId === GOALS_NODE_ID) return true;
-  const node = findById(tree, selectedId);
+  const node = findNode(tree, selectedId);
   return node !== undefined && isGoalsNode(node);
 }

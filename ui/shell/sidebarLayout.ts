@@ -1,4 +1,5 @@
 // The sidebar layout, the one part of the interface state that outlives the page.
+import { safeLocalStorage } from "./safeLocalStorage";
 
 export const LAYOUT_STORAGE_KEY = "vantor-layout";
 export const DEFAULT_LEFT_SIDEBAR_WIDTH = 220;
@@ -35,18 +36,10 @@ function defaultLayout(): SidebarLayout {
   };
 }
 
-function storage(): Storage | null {
-  try {
-    return typeof localStorage === "undefined" ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
-
 /** The stored layout, each member checked on its own; never fails (anything unreadable gives the defaults). */
 export function loadLayout(): SidebarLayout {
   try {
-    const store = storage();
+    const store = safeLocalStorage();
     const text = store?.getItem(LAYOUT_STORAGE_KEY);
     if (!text) return defaultLayout();
     // A stored JSON null throws on the member reads below and so gives the defaults.
@@ -71,7 +64,7 @@ export function saveLayout(layout: SidebarLayout): void {
       leftSidebarCollapsed: layout.leftSidebarCollapsed,
       rightSidebarCollapsed: layout.rightSidebarCollapsed,
     };
-    storage()?.setItem(LAYOUT_STORAGE_KEY, JSON.stringify(record));
+    safeLocalStorage()?.setItem(LAYOUT_STORAGE_KEY, JSON.stringify(record));
   } catch {
     // Storage full or refused: the layout simply is not kept for the next run.
   }

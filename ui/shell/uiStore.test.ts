@@ -97,6 +97,17 @@ describe("other actions", () => {
     expect(useUIStore.getState()).toMatchObject({ backupPageOpen: false, backupPageProjectPath: null });
   });
 
+  it("tells subscribers about a save status only when it changes", () => {
+    const listener = vi.fn();
+    const stop = useUIStore.subscribe(listener);
+    useUIStore.getState().setSaveStatus(false, false);
+    useUIStore.getState().setSaveStatus(false, false);
+    useUIStore.getState().setSaveStatus(false, true);
+    stop();
+    expect(listener).toHaveBeenCalledTimes(2);
+    expect(useUIStore.getState()).toMatchObject({ isSaving: false, isSaved: true });
+  });
+
   it("stores nothing but the layout", () => {
     const ui = useUIStore.getState();
     ui.toggleFocusMode();

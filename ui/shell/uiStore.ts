@@ -118,7 +118,10 @@ export const useUIStore = create<UIState>()((set) => ({
       persistLayout(next);
       return next;
     }),
-  setSaveStatus: (isSaving, isSaved) => set({ isSaving, isSaved }),
+  // Every keystroke reports "unsaved"; keeping the state object when nothing changes spares every
+  // subscriber a call.
+  setSaveStatus: (isSaving, isSaved) =>
+    set((s) => (s.isSaving === isSaving && s.isSaved === isSaved ? s : { isSaving, isSaved })),
   openBackupPage: (path) => set({ backupPageOpen: true, backupPageProjectPath: path ?? null }),
   closeBackupPage: () => set({ backupPageOpen: false, backupPageProjectPath: null }),
   setExitConfirmOpen: (open) => set({ exitConfirmOpen: open }),
