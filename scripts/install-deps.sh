@@ -12,7 +12,7 @@ packages=(
   libbrotli-dev nlohmann-json3-dev libgtest-dev googletest
   nodejs npm
   xvfb xauth dbus gnome-keyring libsecret-tools webkit2gtk-driver libgl1-mesa-dri
-  openssl imagemagick fonts-dejavu-core python3 libglib2.0-bin
+  openssl fonts-dejavu-core python3 libglib2.0-bin x11-utils
 )
 
 missing=()

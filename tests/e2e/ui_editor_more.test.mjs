@@ -4,7 +4,6 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { makeHome, sleep, waitFor } from "./harness.mjs";
 import {
@@ -12,6 +11,12 @@ import {
   typeInEditor, waitForNoTestId, waitForSaveState, waitForTestId,
 } from "./ui_helpers.mjs";
 import { caretToEnd, selectFirstParagraph, waitForHtml, waitForMessages, waitForText } from "./ui_helpers_more.mjs";
+
+// A 4 x 4 red PNG, written by the test itself so it needs no image tool.
+const RED_4X4_PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==",
+  "base64",
+);
 
 const TOOLBAR = '[data-testid="formatting-toolbar"]';
 
@@ -134,7 +139,7 @@ describe("editor, more", () => {
     it("Insert image embeds the chosen picture as a data: URL holding its bytes", (t) => {
       const home = makeHome();
       const picture = join(home.HOME, "red dot.png");
-      execFileSync("convert", ["-size", "4x4", "xc:red", picture], { timeout: 10_000 });
+      writeFileSync(picture, RED_4X4_PNG);
       const bytes = readFileSync(picture);
       return inApp(t, { answers: [picture] }, async (app) => {
         await startProject(app, "Document Mode");
