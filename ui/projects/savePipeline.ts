@@ -54,6 +54,9 @@ function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+/** How one save ended: written, failed (reported or logged), or nothing to write (a cancelled dialog). */
+export type SaveOutcome = "saved" | "failed" | "cancelled";
+
 export interface SaveOptions {
   /** False keeps a failure to the console and the unsaved flag (repeated auto-saves); default true. */
   reportFailure?: boolean;
@@ -71,7 +74,7 @@ async function reportSaveFailure(error: unknown, show: boolean): Promise<void> {
   useUIStore.getState().setSaveStatus(false, false);
 }
 
-async function runSave(reportFailure: boolean): Promise<void> {
+async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
   const ui = useUIStore.getState();
   const savedBefore = ui.isSaved;
   ui.setSaveStatus(true, false);
@@ -85,23 +88,23 @@ async function runSave(reportFailure: boolean): Promise<void> {
       path = await pickSaveLocation(project.name);
     } catch (error) {
       await reportSaveFailure(error, reportFailure);
-      return;
+      return "failed";
     }
     if (path === null) {
       useUIStore.getState().setSaveStatus(false, savedBefore);
-      return;
+      return "cancelled";
     }
     const current = useProjectStore.getState().currentProject;
     if (!current) {
       // The project was closed while the dialog was open: nothing left to save.
       useUIStore.getState().setSaveStatus(false, true);
-      return;
+      return "cancelled";
     }
     if (current.id !== project.id) {
       // Another project was opened meanwhile (a hand-over from a second launch): the place was
       // chosen for the one that is gone, so it binds nothing and nothing is written.
       useUIStore.getState().setSaveStatus(false, savedBefore);
-      return;
+      return "cancelled";
     }
     // The binding comes before the write, so a failed first save keeps the chosen place.
     project = { ...current, path, name: nameFromPath(path) ?? current.name };
@@ -134,21 +137,23 @@ async function runSave(reportFailure: boolean): Promise<void> {
       await saveProject(project.path, manifest, scenes);
     } catch (error) {
       await reportSaveFailure(error, reportFailure);
-      return;
+      return "failed";
     }
   }
   useUIStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
+  return "saved";
 }
 
-let running: Promise<void> | null = null;
-let queued: Promise<void> | null = null;
+let running: Promise<SaveOutcome> | null = null;
+let queued: Promise<SaveOutcome> | null = null;
 let queuedReports = false;
 
 /**
- * Saves the open project; never fails towards the caller, who reads the outcome from `isSaved`.
- * A save asked for while one runs runs once after it; further requests meanwhile join that one.
+ * Saves the open project; never fails towards the caller. It resolves with how the save ended
+ * (`isSaved` may still be false after "saved" when the user typed meanwhile). A save asked for
+ * while one runs runs once after it; further requests meanwhile join that one.
  */
-export function performSave(options: SaveOptions = {}): Promise<void> {
+export function performSave(options: SaveOptions = {}): Promise<SaveOutcome> {
   const report = options.reportFailure !== false;
   if (!running) {
     running = runSave(report).finally(() => {

@@ -13,6 +13,7 @@ function fakeSave(outcomes: boolean[]) {
     await Promise.resolve();
     if (!ok) reported.push(reportFailure);
     useUIStore.getState().setSaveStatus(false, ok);
+    return ok ? "saved" : "failed";
   };
   return { save, reported };
 }
@@ -37,6 +38,23 @@ describe("auto-save failure reporting", () => {
     useUIStore.getState().setSaveStatus(true, false);
     useUIStore.getState().setSaveStatus(false, true);
     await reporter.save(save);
+    expect(reported).toEqual([true, true]);
+    detach();
+  });
+
+  it("a save that succeeded while the user kept typing does not silence the next failure", async () => {
+    const reporter = createAutoSaveReporter();
+    const detach = reporter.attach();
+    const reported: boolean[] = [];
+    const outcomes: Array<"saved" | "failed"> = ["failed", "saved", "failed"];
+    const save: ReportingSave = async ({ reportFailure }) => {
+      const outcome = outcomes.shift() ?? "saved";
+      if (outcome === "failed") reported.push(reportFailure);
+      // Written, but an edit came in meanwhile: the flag stays clear in every case.
+      useUIStore.getState().setSaveStatus(false, false);
+      return outcome;
+    };
+    for (let tick = 0; tick < 3; tick++) await reporter.save(save);
     expect(reported).toEqual([true, true]);
     detach();
   });

@@ -1,8 +1,9 @@
 // Keeps a failing auto-save from showing its error box at every tick.
+import type { SaveOutcome } from "../projects/savePipeline";
 import { useUIStore } from "./uiStore";
 
 /** The save pipeline as the auto-save timer calls it: failures reported with a message box or quietly. */
-export type ReportingSave = (options: { reportFailure: boolean }) => Promise<void>;
+export type ReportingSave = (options: { reportFailure: boolean }) => Promise<SaveOutcome>;
 
 export interface AutoSaveReporter {
   /** One auto-save: reports a failure only when none has been reported since the last success. */
@@ -21,10 +22,11 @@ export function createAutoSaveReporter(): AutoSaveReporter {
   let failureShown = false;
   return {
     save: async (performSave) => {
-      await performSave({ reportFailure: !failureShown });
-      const { isSaved, isSaving } = useUIStore.getState();
-      // Saved false with no other save running means this one failed.
-      if (!isSaved && !isSaving) failureShown = true;
+      const outcome = await performSave({ reportFailure: !failureShown });
+      // The outcome, not the saved flag: a save that succeeded while the user kept typing
+      // leaves the flag clear, yet the next failure must show its box again.
+      if (outcome === "failed") failureShown = true;
+      else if (outcome === "saved") failureShown = false;
     },
     // Any successful save, from whatever source, ends the quiet spell.
     attach: () =>

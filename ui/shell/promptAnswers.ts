@@ -3,7 +3,7 @@ import { closeWindow, destroyWindow } from "../host";
 import { useProjectStore } from "../projects/projectStore";
 import { useUIStore } from "./uiStore";
 
-export type SaveOperation = () => Promise<void>;
+export type SaveOperation = () => Promise<unknown>;
 
 /** Leaves the open project for the start screen; the saved flag stays as it is. */
 function closeProjectToWelcome(): void {

@@ -89,7 +89,7 @@ afterEach(() => {
 
 describe("auto-save", () => {
   function mountAutoSave() {
-    const save = vi.fn(async () => {});
+    const save = vi.fn(async () => "saved" as const);
     function Probe() {
       useAutoSave(save);
       return null;
