@@ -218,19 +218,23 @@ export async function waitForFile(path, test = () => true, ms = UI_TIMEOUT) {
   }, ms, `${path} to be written`);
 }
 
-/// A ".qlp" project file as the program writes it, for tests that open one from disk.
-export function writeProjectFile(path, { id = "p-e2e", name = "Fixture", mode = "document", pages }) {
-  mkdirSync(join(path, ".."), { recursive: true });
-  const tree = pages.map((p) => ({ id: p.id, label: p.title, icon: "FileText", depth: 1 }));
-  const manifest = {
+/// The manifest of a fixture project: one top-level page per entry of `pages`, the first one open.
+export function fixtureManifest({ id, name, mode, pages }) {
+  return {
     id,
     name,
     mode,
     createdAt: "2026-12-01",
     lastModified: "2026-12-01T10:00:00.000Z",
     lastOpenSceneId: pages[0].id,
-    tree,
+    tree: pages.map((p) => ({ id: p.id, label: p.title, icon: "FileText", depth: 1 })),
   };
+}
+
+/// A ".qlp" project file as the program writes it, for tests that open one from disk.
+export function writeProjectFile(path, { id = "p-e2e", name = "Fixture", mode = "document", pages }) {
+  mkdirSync(join(path, ".."), { recursive: true });
+  const manifest = fixtureManifest({ id, name, mode, pages });
   const scenes = pages.map((p) => ({ id: p.id, title: p.title, content: p.content, notes: "", wordCount: 0 }));
   writeFileSync(path, JSON.stringify({ format: "qlp", version: 1, manifest, scenes }, null, 2));
 }

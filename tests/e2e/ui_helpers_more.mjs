@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { BIN, waitFor } from "./harness.mjs";
-import { editorHtml, editorText, readLog } from "./ui_helpers.mjs";
+import { editorHtml, editorText, fixtureManifest, readLog } from "./ui_helpers.mjs";
 
 /// Hands the page a host drag-drop event, as the host does for files dragged onto the window.
 export const dispatchDrop = (app, type, paths) =>
@@ -44,15 +44,7 @@ export async function dispatchKeys(app, events, gapMs = 0) {
 /// (plain ids only: letters, digits, "-" and "_").
 export function writeProjectFolder(dir, { id = "f-e2e", name = "Folder Fixture", mode = "document", pages }) {
   mkdirSync(dir, { recursive: true });
-  const manifest = {
-    id,
-    name,
-    mode,
-    createdAt: "2026-12-01",
-    lastModified: "2026-12-01T10:00:00.000Z",
-    lastOpenSceneId: pages[0].id,
-    tree: pages.map((p) => ({ id: p.id, label: p.title, icon: "FileText", depth: 1 })),
-  };
+  const manifest = fixtureManifest({ id, name, mode, pages });
   writeFileSync(join(dir, "project.json"), JSON.stringify(manifest, null, 2));
   for (const p of pages) {
     writeFileSync(join(dir, `scene_${p.id}.json`), JSON.stringify({ id: p.id, title: p.title, content: p.content, notes: "", wordCount: 0 }, null, 2));

@@ -1,22 +1,7 @@
 // The dark themes re-colour a fixed list of light classes; a grey or white class outside that list
 // would stay light (dark text on a dark surface, or a white patch). These views must keep to it.
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
-
-const root = resolve(__dirname, "../..");
-const read = (path: string) => readFileSync(resolve(root, path), "utf8");
-
-/** The class names that the dark-theme block of the style sheet re-colours, unescaped. */
-function recolouredClasses(): Set<string> {
-  const css = read("assets/index.css");
-  const names = new Set<string>();
-  for (const match of css.matchAll(/&\s*\.((?:\\.|[\w-])+)/g)) names.add(match[1].replace(/\\(.)/g, "$1"));
-  return names;
-}
-
-// Grey and white fills, texts and borders: the light colours that the dark palettes replace.
-const GREY_CLASS = /^(?:[a-z-]+:)*(?:bg|text|border|placeholder)-(?:gray|neutral|slate|zinc|stone)-\d+(?:\/\d+)?$|^(?:[a-z-]+:)*bg-white(?:\/\d+)?$/;
+import { greyClassesIn, recolouredClasses } from "../testing/themeClasses";
 
 const VIEWS = [
   "ui/shell/PromptCard.tsx",
@@ -36,9 +21,7 @@ describe("dark-theme re-colouring", () => {
   });
 
   it.each(VIEWS)("%s uses only grey and white classes that the dark themes re-colour", (file) => {
-    const used = read(file)
-      .split(/[\s"'`{}]+/)
-      .filter((token) => GREY_CLASS.test(token));
+    const used = greyClassesIn(file);
     expect(used.length).toBeGreaterThan(0);
     expect(used.filter((name) => !listed.has(name))).toEqual([]);
   });
