@@ -158,8 +158,10 @@ export function JournalCalendar() {
   );
 }
 
+const NO_FIELDS: never[] = [];
+
 export function MetadataBar() {
-  const fields = useUIStore((s) => WRITING_MODES[s.writingMode as WritingModeId]?.metadataFields ?? []);
+  const fields = useUIStore((s) => WRITING_MODES[s.writingMode as WritingModeId]?.metadataFields ?? NO_FIELDS);
   const values = useProjectStore((s) => s.projectMetadata);
   return (
     <MetadataBarView
