@@ -13,8 +13,6 @@
 namespace quillary::platform {
 namespace {
 
-constexpr const char* kMessageHandler = "quillary";
-
 /// Settles one script message through WebKit's reply object, exactly once.
 class ScriptReply final : public MessageReply {
  public:
@@ -45,6 +43,10 @@ class ScriptReply final : public MessageReply {
 };
 
 using gtk::shielded;
+
+struct UserScriptDeleter {
+  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+};
 
 bool is_foreign_navigation_allowed(const std::string& uri) {
   return uri == "about:blank" || uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0;
@@ -95,16 +97,21 @@ class GtkWebShell final : public WebShell {
     }
 
     m_content = gtk::adopt(webkit_user_content_manager_new());
-    for (const auto& source : m_config.page_scripts) {
-      auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(m_content.get(), script);
-      webkit_user_script_unref(script);
-    }
-    g_signal_connect(m_content.get(), (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+    auto add_script = [this](const std::string& source, const char* world) {
+      const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+      const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+      std::unique_ptr<WebKitUserScript, UserScriptDeleter> script(
+          world ? webkit_user_script_new_for_world(source.c_str(), frames, start, world, nullptr, nullptr)
+                : webkit_user_script_new(source.c_str(), frames, start, nullptr, nullptr));
+      webkit_user_content_manager_add_script(m_content.get(), script.get());
+    };
+    for (const auto& source : m_config.page_scripts) add_script(source, nullptr);
+    for (const auto& source : m_config.bridge_scripts) add_script(source, m_config.bridge_world.c_str());
+    const std::string handler = m_config.message_handler;
+    g_signal_connect(m_content.get(), ("script-message-with-reply-received::" + handler).c_str(),
                      G_CALLBACK(&GtkWebShell::on_script_message), this);
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), kMessageHandler,
-                                                                                nullptr))
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), handler.c_str(),
+                                                                                m_config.bridge_world.c_str()))
       return host_error("cannot register the page bridge");
 
     if (const char* fail = g_getenv("QUILLARY_TEST_FAIL_WEBVIEW"); kTestHooks && fail && *fail)
