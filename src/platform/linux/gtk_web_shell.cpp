@@ -18,35 +18,30 @@ class ScriptReply final : public MessageReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : m_reply(webkit_script_message_reply_ref(reply)), m_context(gtk::retain(context)) {}
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
   ~ScriptReply() override {
     if (m_reply) reject("the host dropped the call without an answer");
   }
   void resolve(const std::string& json) override {
     if (!m_reply) return;
     auto value = gtk::adopt(jsc_value_new_string(m_context.get(), json.c_str()));
-    webkit_script_message_reply_return_value(m_reply, value.get());
-    release();
+    webkit_script_message_reply_return_value(m_reply.get(), value.get());
+    m_reply.reset();
   }
   void reject(const std::string& text) override {
     if (!m_reply) return;
-    webkit_script_message_reply_return_error_message(m_reply, text.c_str());
-    release();
+    webkit_script_message_reply_return_error_message(m_reply.get(), text.c_str());
+    m_reply.reset();
   }
 
  private:
-  void release() {
-    webkit_script_message_reply_unref(m_reply);
-    m_reply = nullptr;
-  }
-  WebKitScriptMessageReply* m_reply;
+  gtk::CPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> m_reply;  // empty once answered
   gtk::GObjectPtr<JSCContext> m_context;
 };
 
 using gtk::shielded;
 
-struct UserScriptDeleter {
-  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
-};
 
 bool is_foreign_navigation_allowed(const std::string& uri) {
   return uri == "about:blank" || uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0;
@@ -100,7 +95,7 @@ class GtkWebShell final : public WebShell {
     auto add_script = [this](const std::string& source, const char* world) {
       const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
       const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
-      std::unique_ptr<WebKitUserScript, UserScriptDeleter> script(
+      gtk::CPtr<WebKitUserScript, webkit_user_script_unref> script(
           world ? webkit_user_script_new_for_world(source.c_str(), frames, start, world, nullptr, nullptr)
                 : webkit_user_script_new(source.c_str(), frames, start, nullptr, nullptr));
       webkit_user_content_manager_add_script(m_content.get(), script.get());
@@ -267,8 +262,8 @@ class GtkWebShell final : public WebShell {
                                   gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
     // A reload or a navigation from the menu would throw away unsaved work.
-    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    for (GList* l = items; l; l = l->next) {
+    gtk::GListPtr items(g_list_copy(webkit_context_menu_get_items(menu)));
+    for (GList* l = items.get(); l; l = l->next) {
       auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
       switch (webkit_context_menu_item_get_stock_action(item)) {
         case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
@@ -294,7 +289,6 @@ class GtkWebShell final : public WebShell {
           break;
       }
     }
-    g_list_free(items);
     return FALSE;
   }
 

@@ -11,9 +11,8 @@ namespace {
 
 constexpr const char* kAttribute = "application";
 
-struct SecretValueDeleter {
-  void operator()(SecretValue* value) const { secret_value_unref(value); }  // the last unref wipes the bytes
-};
+// The last unref wipes the bytes.
+using SecretValuePtr = gtk::CPtr<SecretValue, secret_value_unref>;
 
 HostError store_error(const char* action, const GError* error) {
   // libsecret's texts come from D-Bus and the keyring; they never carry the secret.
@@ -33,7 +32,7 @@ class LibsecretStore final : public SecretStore {
   Status store(const std::string& secret) override {
     gtk::GErrorPtr error;
     // Counted bytes: a token holding a zero byte reads back whole, not cut short there.
-    std::unique_ptr<SecretValue, SecretValueDeleter> value(
+    SecretValuePtr value(
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     // Storing under the same attributes replaces the item: there is only ever one.
     const gboolean stored =
@@ -45,7 +44,7 @@ class LibsecretStore final : public SecretStore {
 
   Result<std::optional<std::string>> read() override {
     gtk::GErrorPtr error;
-    std::unique_ptr<SecretValue, SecretValueDeleter> value(secret_password_lookup_binary_sync(
+    SecretValuePtr value(secret_password_lookup_binary_sync(
         &m_schema, nullptr, gtk::out(error), kAttribute, m_identifier.c_str(), nullptr));
     if (error) return store_error("read", error.get());
     if (!value) return std::optional<std::string>();
