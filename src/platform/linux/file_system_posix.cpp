@@ -358,6 +358,9 @@ class PosixFileSystem final : public FileSystem {
   Status replace(const std::string& folder, const std::string& name, const std::string& shown, bool through_links,
                  const mode_t* new_mode, const Fill& fill) {
     Fd dir(*m_calls, m_calls->openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    // A folder we may write into but not list still takes the file (without the folder's flush).
+    if (!dir && errno == EACCES)
+      dir.reset(m_calls->openat(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
     if (!dir) return failure("cannot write", shown, errno);
 
     struct stat info {};
