@@ -40,15 +40,11 @@ bool HostCommands::invoke(const shell::Call& call, shell::Responder& responder) 
 
 void HostCommands::run_token_command(const shell::Call& call, shell::Responder& responder) {
   std::string token;
-  bool refused = false;
   if (call.command == "store_token") {
-    refused = true;
-    with_args(call.args, call.command, responder, [&](const Args& args) {
-      token = args.text("token");
-      refused = false;
-    });
+    auto given = read_args(call.args, call.command, responder, [](const Args& args) { return args.text("token"); });
+    if (!given) return;
+    token = std::move(*given);
   }
-  if (refused) return;
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
   m_token_queue.post([secrets = m_secrets, command = call.command, token = std::move(token), shared]() {
     platform::Result<shell::Json> answer = shell::Json(nullptr);

@@ -71,22 +71,16 @@ void HttpService::invoke(const std::string& operation, const shell::Call& call, 
   const bool known = operation == "fetch_send" || operation == "fetch_read_body" || operation == "fetch_cancel" ||
                      operation == "fetch_cancel_body";
   if (!known) return responder.reject("Command " + call.command + " not found");
-  std::uint32_t rid = 0;
-  bool refused = true;
-  with_args(call.args, operation, responder, [&](const Args& args) {
-    rid = args.id("rid");
-    refused = false;
-  });
-  if (refused) return;
-  if (operation == "fetch_send") return send(rid, std::move(responder));
-  if (operation == "fetch_read_body") return read_body(rid, std::move(responder));
-  cancel(rid, std::move(responder));
+  const auto rid = read_args(call.args, operation, responder, [](const Args& args) { return args.id("rid"); });
+  if (!rid) return;
+  if (operation == "fetch_send") return send(*rid, std::move(responder));
+  if (operation == "fetch_read_body") return read_body(*rid, std::move(responder));
+  cancel(*rid, std::move(responder));
 }
 
 void HttpService::fetch(const shell::Call& call, shell::Responder responder) {
-  std::optional<platform::Result<platform::HttpRequest>> parsed;
-  with_args(call.args, "fetch", responder, [&](const Args& args) { parsed = parse_request(args); });
-  if (!parsed) return;  // refused
+  auto parsed = read_args(call.args, "fetch", responder, [](const Args& args) { return parse_request(args); });
+  if (!parsed) return;
   auto& request = *parsed;
   if (!request.ok()) return responder.reject(request.error().message);
   auto scope = m_permissions.resolve_scope(name(), call.scopes);

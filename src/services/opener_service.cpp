@@ -13,15 +13,12 @@ OpenerService::OpenerService(const context::PermissionTable& permissions, std::u
 void OpenerService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
   if (operation != "open_url" && operation != "open_path")
     return responder.reject("Command " + call.command + " not found");
-  std::string target;
-  bool refused = true;
-  with_args(call.args, operation, responder, [&](const Args& args) {
-    target = args.text(operation == "open_url" ? "url" : "path");
-    refused = false;
-  });
-  if (refused) return;
-  if (operation == "open_url") return open_url(target, call, std::move(responder));
-  open_path(target, call, std::move(responder));
+  const bool url = operation == "open_url";
+  const auto target =
+      read_args(call.args, operation, responder, [url](const Args& args) { return args.text(url ? "url" : "path"); });
+  if (!target) return;
+  if (url) return open_url(*target, call, std::move(responder));
+  open_path(*target, call, std::move(responder));
 }
 
 void OpenerService::open_url(const std::string& url, const shell::Call& call, shell::Responder responder) {

@@ -107,4 +107,17 @@ void with_args(const shell::Json& args, const std::string& operation, shell::Res
   }
 }
 
+/// What `read(args)` returns, or none when an argument was refused (the
+/// responder then has the refusal).
+template <typename Read>
+auto read_args(const shell::Json& args, const std::string& operation, shell::Responder& responder, Read&& read)
+    -> std::optional<decltype(read(std::declval<const Args&>()))> {
+  try {
+    return read(Args(args, operation));
+  } catch (const InvalidArgs& refusal) {
+    responder.reject(refusal.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace quillary::services
