@@ -423,6 +423,7 @@ TEST_F(HttpServiceTest, RefusesMalformedRequests) {
       {{"method", "GET /other HTTP/1.1\r\n"}, {"url", url}},
       {{"method", "GET"}, {"url", 7}},
       {{"method", "GET"}, {"url", url}, {"data", 12}},
+      {{"method", "POST"}, {"url", url}, {"data", "not base64!"}},  // would have sent bytes the page never gave
   };
   for (const auto& args : cases) EXPECT_FALSE(call("fetch", args).ok()) << args.dump();
   EXPECT_FALSE(call("fetch_send", {{"rid", "1"}}).ok());
