@@ -122,7 +122,7 @@ describe("saving and loading a project folder", () => {
 
   it("creates the folder, writes the manifest last and removes scene files of deleted pages", async () => {
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1"), scene("<p>2</p>", "s2")]);
-    expect(fakeHost.writes.at(-1)).toBe("/p/new/book/project.json");
+    expect(fakeHost.calls.filter((c) => c.op === "rename").at(-1)?.path).toBe("/p/new/book/project.json");
     tick();
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1")]);
     expect(fakeHost.files.has("/p/new/book/scene_s2.json")).toBe(false);

@@ -1,0 +1,74 @@
+// What this run of the program knows is on disk for each project path, and what the newest backup
+// of it holds, from the texts it wrote or read itself. A save uses it to decide whether a backup is
+// needed without reading anything back. The program is the only writer of its projects; whatever
+// it has not seen (a first save of a run, a failed write) counts as unknown, which means "back up".
+
+/** The stored state of a project: file name ("" for a ".qlp" file) → its text without the save time. */
+export type StoredState = ReadonlyMap<string, string>;
+
+const onDisk = new Map<string, StoredState>();
+const inNewestBackup = new Map<string, StoredState>();
+
+// The manifest's `lastModified` member sits at the manifest's own indentation (two spaces in
+// "project.json", four in a ".qlp" file); no text value can hold a raw newline, so the first such
+// line is that member.
+const SAVE_TIME = /\n {2}(?: {2})?"lastModified": "[^"\\]*"/;
+
+/** A stored text with the manifest's save time taken out, so two saves of the same state compare equal. */
+export function withoutSaveTime(text: string): string {
+  return text.replace(SAVE_TIME, "");
+}
+
+function key(path: string): string {
+  return path.replace(/[\\/]+$/, "");
+}
+
+function sameState(a: StoredState | undefined, b: StoredState | undefined): boolean {
+  if (!a || !b || a.size !== b.size) return false;
+  for (const [name, text] of a) if (b.get(name) !== text) return false;
+  return true;
+}
+
+/** Notes what is on disk at the path after a write or read (texts as stored); null forgets it. */
+export function rememberOnDisk(path: string, files: ReadonlyMap<string, string> | null): void {
+  if (files === null) {
+    onDisk.delete(key(path));
+    return;
+  }
+  const state = new Map<string, string>();
+  for (const [name, text] of files) state.set(name, withoutSaveTime(text));
+  onDisk.set(key(path), state);
+}
+
+/** Notes that the newest backup of the path holds what was on disk (after a backup); false forgets it. */
+export function rememberBackupOfDisk(path: string, madeNow: boolean): void {
+  const disk = onDisk.get(key(path));
+  if (madeNow && disk) inNewestBackup.set(key(path), disk);
+  else inNewestBackup.delete(key(path));
+}
+
+/** Forgets what the newest backup holds (a pruning that may have removed it). */
+export function forgetNewestBackup(path: string): void {
+  inNewestBackup.delete(key(path));
+}
+
+/**
+ * True unless overwriting the path with `next` can lose nothing: the state on disk is known and
+ * either its newest backup already holds it or, when that backup is not known, `next` equals it.
+ */
+export function backupNeeded(path: string, next: ReadonlyMap<string, string> | null): boolean {
+  const disk = onDisk.get(key(path));
+  if (!disk) return true;
+  const backup = inNewestBackup.get(key(path));
+  if (backup) return !sameState(disk, backup);
+  if (!next) return true;
+  const nextState = new Map<string, string>();
+  for (const [name, text] of next) nextState.set(name, withoutSaveTime(text));
+  return !sameState(disk, nextState);
+}
+
+/** Forgets everything (tests start each case from an unknown disk). */
+export function forgetDiskStates(): void {
+  onDisk.clear();
+  inNewestBackup.clear();
+}
