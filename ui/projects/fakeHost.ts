@@ -221,3 +221,20 @@ export async function saveDialog(): Promise<string | null> {
 export async function closeWindow(): Promise<void> {
   fakeHost.closeRequests++;
 }
+
+/**
+ * Answers the file-system commands of a fake bridge from this fake host, so a test can run the
+ * real host wrappers and count what crosses the bridge.
+ */
+export function answerFileCommands(ipc: { on(cmd: string, handler: (args: Record<string, unknown>) => unknown): void }): void {
+  const text = (value: unknown) => String(value);
+  const recursive = (args: Record<string, unknown>) => ({ recursive: args.recursive === true });
+  ipc.on("fs:read_text_file", (a) => readTextFile(text(a.path)));
+  ipc.on("fs:write_text_file", (a) => writeTextFile(text(a.path), text(a.text)).then(() => null));
+  ipc.on("fs:exists", (a) => exists(text(a.path)));
+  ipc.on("fs:mkdir", (a) => mkdir(text(a.path), recursive(a)).then(() => null));
+  ipc.on("fs:read_dir", (a) => readDir(text(a.path)));
+  ipc.on("fs:remove", (a) => remove(text(a.path), recursive(a)).then(() => null));
+  ipc.on("fs:copy_file", (a) => copyFile(text(a.from), text(a.to)).then(() => null));
+  ipc.on("fs:rename", (a) => rename(text(a.from), text(a.to)).then(() => null));
+}
