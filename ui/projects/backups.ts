@@ -12,9 +12,9 @@ export const BACKUP_DIR_NAME = "_backups";
 export const MAX_BACKUPS = 20;
 
 /**
- * A backup is made under a hidden ".<name>.partial" name and renamed into place when whole, so
- * one cut short (a crash, a full disk) is never listed, restored or counted, and the next pruning
- * removes it.
+ * A folder backup is made under a hidden ".<name>.partial" name and renamed into place when whole,
+ * so one cut short (a crash, a full disk) is never listed, restored or counted, and the next
+ * pruning removes it. A file backup is one copy, which the host makes whole or not at all.
  */
 const PARTIAL = /^\..+\.partial$/;
 
@@ -63,15 +63,12 @@ export function backedUpFiles(entries: readonly DirEntry[]): string[] {
   return entries.filter((e) => !e.isDirectory && e.name !== BACKUP_DIR_NAME && e.name.endsWith(".json")).map((e) => e.name);
 }
 
-/** Backs up a project file as "<name>.qlp" in its backup folder; fails when the file cannot be read. */
+/** Backs up a project file as "<name>.qlp" in its backup folder; the host's copy is whole or absent. */
 export async function backupSingleFile(projectFile: string): Promise<string> {
   const dir = singleFileBackupDir(projectFile);
   if (!(await exists(dir))) await mkdir(dir, { recursive: true });
-  const name = `${backupTimestamp()}.qlp`;
-  const partial = childPath(dir, `.${name}.partial`);
-  const target = childPath(dir, name);
-  await copyFile(projectFile, partial);
-  await rename(partial, target);
+  const target = childPath(dir, `${backupTimestamp()}.qlp`);
+  await copyFile(projectFile, target);
   return target;
 }
 
@@ -142,8 +139,10 @@ async function pruneLocked(projectPath: string, keep: number): Promise<void> {
   const dir = single ? singleFileBackupDir(projectPath) : folderBackupDir(projectPath);
   const entries = await backupEntries(dir);
   if (!entries) return;
-  for (const entry of entries) {
-    if (PARTIAL.test(entry.name) && entry.isDirectory !== single) await remove(childPath(dir, entry.name), { recursive: !single });
+  if (!single) {
+    for (const entry of entries) {
+      if (entry.isDirectory && PARTIAL.test(entry.name)) await remove(childPath(dir, entry.name), { recursive: true });
+    }
   }
   const names = sortedNames(entries.filter(single ? isQlpBackup : isFolderBackup).map((e) => e.name));
   const excess = names.slice(0, Math.max(0, names.length - keep));
@@ -164,7 +163,8 @@ export { pruneLocked as pruneBackupsLocked };
 /**
  * Copies a backup over the project, first backing up the current state when there is one. A
  * missing project file or folder manifest is no obstacle: the backup then simply recreates it. The
- * copy replaces the project whole: a ".qlp" file by a rename, a folder by an all-or-nothing change.
+ * copy replaces the project whole: a ".qlp" file by the host's atomic copy, a folder by an
+ * all-or-nothing change.
  */
 export async function restoreBackup(projectPath: string, name: string): Promise<void> {
   checkBackupName(name);
@@ -174,10 +174,8 @@ export async function restoreBackup(projectPath: string, name: string): Promise<
       const source = childPath(dir, `${name}.qlp`);
       if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
       if (await exists(projectPath)) await backupBeforeOverwrite(projectPath, null);
-      const partial = childPath(dir, `.restore-${backupTimestamp()}.partial`);
       rememberOnDisk(projectPath, null);
-      await copyFile(source, partial);
-      await rename(partial, projectPath);
+      await copyFile(source, projectPath);
       return;
     }
     const source = childPath(folderBackupDir(projectPath), name);

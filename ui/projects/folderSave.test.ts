@@ -163,15 +163,4 @@ describe("backups cut short", () => {
     expect(kept.at(-1)).toBe("2026-01-02T00-00-00-000Z");
     expect([...fakeHost.dirs].some((d) => d.includes(".partial"))).toBe(false);
   });
-
-  it("a file backup cut short is not listed, and the next save removes it", async () => {
-    fakeHost.dirs.add("/p");
-    await saveProject("/p/book.qlp", ...oldState());
-    putFile("/p/book.qlp.backups/.2026-02-01T00-00-00-000Z.qlp.partial", "{");
-    expect(await listBackups("/p/book.qlp")).toEqual([]);
-    tick();
-    await saveProject("/p/book.qlp", ...newState());
-    expect(await listBackups("/p/book.qlp")).toHaveLength(1);
-    expect(fakeHost.files.has("/p/book.qlp.backups/.2026-02-01T00-00-00-000Z.qlp.partial")).toBe(false);
-  });
 });

@@ -89,7 +89,6 @@ describe("the bridge traffic of a save", () => {
       "fs:exists",
       "fs:mkdir",
       "fs:copy_file",
-      "fs:rename",
       "fs:write_text_file",
       "fs:exists",
       "fs:read_dir",
