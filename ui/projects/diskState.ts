@@ -3,8 +3,15 @@
 // needed without reading anything back. The program is the only writer of its projects; whatever
 // it has not seen (a first save of a run, a failed write) counts as unknown, which means "back up".
 
-/** The stored state of a project: file name ("" for a ".qlp" file) → its text without the save time. */
-export type StoredState = ReadonlyMap<string, string>;
+/** The stored state of a project: file name ("" for a ".qlp" file) → its text as stored. */
+export type StoredState = ReadonlyMap<string, Stored>;
+
+/** A stored text and where its save time lies in it (start and end; both 0 when it has none). */
+interface Stored {
+  text: string;
+  from: number;
+  to: number;
+}
 
 const onDisk = new Map<string, StoredState>();
 const inNewestBackup = new Map<string, StoredState>();
@@ -14,30 +21,41 @@ const inNewestBackup = new Map<string, StoredState>();
 // line is that member.
 const SAVE_TIME = /\n {2}(?: {2})?"lastModified": "[^"\\]*"/;
 
-/** A stored text with the manifest's save time taken out, so two saves of the same state compare equal. */
-export function withoutSaveTime(text: string): string {
-  return text.replace(SAVE_TIME, "");
+function stored(text: string): Stored {
+  const match = SAVE_TIME.exec(text);
+  return match ? { text, from: match.index, to: match.index + match[0].length } : { text, from: 0, to: 0 };
+}
+
+/** True when two stored texts are equal apart from their save times; compares in place, copying nothing. */
+function sameText(a: Stored, b: Stored): boolean {
+  if (a.text === b.text) return true;
+  if (a.from !== b.from || a.text.length - a.to !== b.text.length - b.to) return false;
+  return a.text.slice(0, a.from) === b.text.slice(0, b.from) && a.text.slice(a.to) === b.text.slice(b.to);
 }
 
 function key(path: string): string {
   return path.replace(/[\\/]+$/, "");
 }
 
+function stateOf(files: ReadonlyMap<string, string>): StoredState {
+  const state = new Map<string, Stored>();
+  for (const [name, text] of files) state.set(name, stored(text));
+  return state;
+}
+
 function sameState(a: StoredState | undefined, b: StoredState | undefined): boolean {
   if (!a || !b || a.size !== b.size) return false;
-  for (const [name, text] of a) if (b.get(name) !== text) return false;
+  for (const [name, text] of a) {
+    const other = b.get(name);
+    if (!other || !sameText(text, other)) return false;
+  }
   return true;
 }
 
 /** Notes what is on disk at the path after a write or read (texts as stored); null forgets it. */
 export function rememberOnDisk(path: string, files: ReadonlyMap<string, string> | null): void {
-  if (files === null) {
-    onDisk.delete(key(path));
-    return;
-  }
-  const state = new Map<string, string>();
-  for (const [name, text] of files) state.set(name, withoutSaveTime(text));
-  onDisk.set(key(path), state);
+  if (files === null) onDisk.delete(key(path));
+  else onDisk.set(key(path), stateOf(files));
 }
 
 /** Notes that the newest backup of the path holds what was on disk (after a backup); false forgets it. */
@@ -61,10 +79,7 @@ export function backupNeeded(path: string, next: ReadonlyMap<string, string> | n
   if (!disk) return true;
   const backup = inNewestBackup.get(key(path));
   if (backup) return !sameState(disk, backup);
-  if (!next) return true;
-  const nextState = new Map<string, string>();
-  for (const [name, text] of next) nextState.set(name, withoutSaveTime(text));
-  return !sameState(disk, nextState);
+  return next === null || !sameState(disk, stateOf(next));
 }
 
 /** Forgets everything (tests start each case from an unknown disk). */

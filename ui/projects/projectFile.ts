@@ -4,7 +4,7 @@
 // leaves the previous project as it was, and the next opening shows the old or the new one.
 import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../host";
 import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked } from "./backups";
-import { rememberOnDisk } from "./diskState";
+import { backupNeeded, rememberOnDisk } from "./diskState";
 import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";
 import { withPathLock } from "./pathLock";
 import {
@@ -86,7 +86,9 @@ async function saveFolder(folder: string, manifest: ProjectManifest, scenes: rea
 async function saveSingleFile(path: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
   const text = serializeProjectFile(manifest, scenes);
   const next = new Map([[SINGLE_FILE, text]]);
-  if (await exists(path)) await backupBeforeOverwrite(path, next);
+  // Only a state that a backup is needed for is looked for on disk: a save of what is there already
+  // sends the new text at once.
+  if (backupNeeded(path, next) && (await exists(path))) await backupBeforeOverwrite(path, next);
   rememberOnDisk(path, null);
   await writeTextFile(path, text);
   rememberOnDisk(path, next);

@@ -78,8 +78,8 @@ describe("the bridge traffic of a save", () => {
 
     vi.setSystemTime(Date.parse("2026-02-23T10:01:00.000Z"));
     const unchanged = await measureSave();
-    // Same state as on disk: no backup; the pruning finds no backup folder.
-    expect(unchanged.commands).toEqual(["fs:exists", "fs:write_text_file", "fs:exists"]);
+    // Same state as on disk: no backup and no look for one; the pruning finds no backup folder.
+    expect(unchanged.commands).toEqual(["fs:write_text_file", "fs:exists"]);
 
     vi.setSystemTime(Date.parse("2026-02-23T10:02:00.000Z"));
     useEditorStore.setState({ content: "<p>a changed first page</p>" });
