@@ -1,5 +1,6 @@
-// Save time of a 1,000-page, 1,000,000-word ".qlp" project in the real window, beside the time
-// the same bridge takes to write the project's text once (the floor a save can reach).
+// Save time of a 1,000-page, 1,000,000-word ".qlp" project in the real window, from Ctrl+S until
+// the top bar shows "Saved", beside the time the same host takes to write the project's text once
+// and to copy the file once (a save that makes a backup does both: the floor a save can reach).
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/save.mjs
 //
@@ -88,6 +89,20 @@ function timeRawWrite(app, source, path) {
   );
 }
 
+/** Times one host copy of the project file (what a backup costs), or null when the host has no copy. */
+function timeRawCopy(app, source, path) {
+  return app.executeAsync(
+    `const [source, path, done] = arguments;
+     const start = performance.now();
+     window.__QUILLARY_IPC__.invoke("fs:copy_file", { from: source, to: path }).then(
+       () => done(performance.now() - start),
+       () => done(null),
+     );`,
+    source,
+    path,
+  );
+}
+
 function editOpenPage(app, round) {
   return app.execute(
     `const editor = document.querySelector('.tiptap').editor;
@@ -123,6 +138,11 @@ try {
     if (typeof ms !== "number") throw new Error(`the reference write ${ms}`);
     raw.push(ms);
   }
+  const copies = [];
+  for (let i = 0; i < RUNS; i++) {
+    const ms = await timeRawCopy(app, file, join(home.HOME, "raw-copy.qlp"));
+    if (ms !== null) copies.push(ms);
+  }
   const backups = readdirSync(`${file}.backups`).filter((n) => n.endsWith(".qlp")).length;
   const result = {
     pages: PAGES,
@@ -131,8 +151,11 @@ try {
     unchangedSave: summary(unchanged),
     changedSave: summary(changed),
     referenceOneWrite: summary(raw),
+    referenceOneCopy: copies.length ? summary(copies) : "the host has no fs:copy_file",
+    // An unchanged save against one write of the text; a changed one (it makes a backup) against
+    // one write and one copy.
     unchangedToReference: Number((median(unchanged) / median(raw)).toFixed(2)),
-    changedToReference: Number((median(changed) / median(raw)).toFixed(2)),
+    changedToReference: Number((median(changed) / (median(raw) + (copies.length ? median(copies) : 0))).toFixed(2)),
     backupsMade: backups,
   };
   console.log(JSON.stringify(result, null, 2));
