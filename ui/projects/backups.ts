@@ -66,9 +66,16 @@ export function backedUpFiles(entries: readonly DirEntry[]): string[] {
 /** Backs up a project file as "<name>.qlp" in its backup folder; the host's copy is whole or absent. */
 export async function backupSingleFile(projectFile: string): Promise<string> {
   const dir = singleFileBackupDir(projectFile);
-  if (!(await exists(dir))) await mkdir(dir, { recursive: true });
+  const created = !(await exists(dir));
+  if (created) await mkdir(dir, { recursive: true });
   const target = childPath(dir, `${backupTimestamp()}.qlp`);
-  await copyFile(projectFile, target);
+  try {
+    await copyFile(projectFile, target);
+  } catch (error) {
+    // A project that cannot be read (a folder under a ".qlp" name, say) leaves no backup folder behind.
+    if (created) await remove(dir, { recursive: false }).catch(() => undefined);
+    throw error;
+  }
   return target;
 }
 
@@ -82,11 +89,17 @@ async function backupFolder(projectFolder: string, entries: readonly DirEntry[])
   while (await exists(childPath(root, name))) name = backupTimestamp(new Date(++time));
   const partial = childPath(root, `.${name}.partial`);
   await mkdir(partial, { recursive: true });
-  for (const file of backedUpFiles(entries)) {
-    await copyFile(childPath(projectFolder, file), childPath(partial, file));
-  }
   const target = childPath(root, name);
-  await rename(partial, target);
+  try {
+    for (const file of backedUpFiles(entries)) {
+      await copyFile(childPath(projectFolder, file), childPath(partial, file));
+    }
+    await rename(partial, target);
+  } catch (error) {
+    // What was copied goes now; should that fail too, the next pruning removes it.
+    await remove(partial, { recursive: true }).catch(() => undefined);
+    throw error;
+  }
   return target;
 }
 
