@@ -16,7 +16,7 @@ export const MAX_BACKUPS = 20;
  * so one cut short (a crash, a full disk) is never listed, restored or counted, and the next
  * pruning removes it. A file backup is one copy, which the host makes whole or not at all.
  */
-const PARTIAL = /^\..+\.partial$/;
+const PARTIAL = /^\.\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z\.partial$/;
 
 export function singleFileBackupDir(projectFile: string): string {
   return `${projectFile}.backups`;

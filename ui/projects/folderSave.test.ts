@@ -113,14 +113,14 @@ describe("opening a folder after an interrupted save", () => {
     putFile("/f/project.json", JSON.stringify({ id: "p", name: "Old", mode: "book", lastModified: "x", tree: [] }));
     putFile("/f/scene_a.json", JSON.stringify({ id: "a", content: "<p>old a</p>" }));
     putFile("/f/scene_gone.json", JSON.stringify({ id: "gone", content: "<p>deleted page</p>" }));
-    putFile("/f/.scene_a.json.k1.staged", JSON.stringify({ id: "a", content: "<p>new a</p>" }));
-    putFile("/f/.project.json.k1.staged", JSON.stringify({ id: "p", name: "New", mode: "book", lastModified: "y", tree: [] }));
+    putFile("/f/.scene_a.json.mjk3v2q1a0b9c.staged", JSON.stringify({ id: "a", content: "<p>new a</p>" }));
+    putFile("/f/.project.json.mjk3v2q1a0b9c.staged", JSON.stringify({ id: "p", name: "New", mode: "book", lastModified: "y", tree: [] }));
   });
 
   it("finishes the switch its marker records before reading", async () => {
     const renames = [
-      [".scene_a.json.k1.staged", "scene_a.json"],
-      [".project.json.k1.staged", "project.json"],
+      [".scene_a.json.mjk3v2q1a0b9c.staged", "scene_a.json"],
+      [".project.json.mjk3v2q1a0b9c.staged", "project.json"],
     ];
     putFile(`/f/${PENDING_SAVE_FILE}`, JSON.stringify({ renames, removals: ["scene_gone.json"] }));
     expect(shown(await loadProject("/f"))).toBe("New: a=<p>new a</p>");
@@ -133,7 +133,7 @@ describe("opening a folder after an interrupted save", () => {
   });
 
   it.each([
-    ["a target outside the folder", { renames: [[".scene_a.json.k1.staged", "../elsewhere.json"]], removals: [] }],
+    ["a target outside the folder", { renames: [[".scene_a.json.mjk3v2q1a0b9c.staged", "../elsewhere.json"]], removals: [] }],
     ["a source that is no staged file", { renames: [["project.json", "scene_a.json"]], removals: [] }],
     ["a removal of a file that is no scene file", { renames: [], removals: ["project.json"] }],
     ["a marker that is no JSON", "{"],

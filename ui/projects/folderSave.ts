@@ -10,7 +10,7 @@ import { isSceneFileName } from "./projectFormat";
 /** The marker of a folder change that has not finished; no ".json" name, so no backup or load takes it. */
 export const PENDING_SAVE_FILE = ".pending-save";
 
-const STAGED = /^\..+\.[0-9a-z]+\.staged$/;
+const STAGED = /^\..+\.[0-9a-z]{13}\.staged$/;
 
 /** Joins a folder path and an entry name with "/", which the host accepts beside the system separator. */
 export function childPath(folder: string, name: string): string {
@@ -34,8 +34,9 @@ interface PendingSave {
   removals: string[];
 }
 
+/** 13 characters: the time in base 36 and four random hex digits, so one change's files are told from another's. */
 function newToken(): string {
-  return Date.now().toString(36) + Math.floor(Math.random() * 0x10000).toString(16).padStart(4, "0");
+  return Date.now().toString(36).padStart(9, "0") + Math.floor(Math.random() * 0x10000).toString(16).padStart(4, "0");
 }
 
 /** Reads a marker, accepting only staged names, plain entry names and scene files to remove, so it cannot reach outside the folder. */
