@@ -52,10 +52,20 @@ function sameState(a: StoredState | undefined, b: StoredState | undefined): bool
   return true;
 }
 
+/** Projects remembered at most; the texts are kept whole, and a forgotten one only costs a backup. */
+const MAX_REMEMBERED = 4;
+
 /** Notes what is on disk at the path after a write or read (texts as stored); null forgets it. */
 export function rememberOnDisk(path: string, files: ReadonlyMap<string, string> | null): void {
-  if (files === null) onDisk.delete(key(path));
-  else onDisk.set(key(path), stateOf(files));
+  const k = key(path);
+  onDisk.delete(k);
+  if (files === null) return;
+  onDisk.set(k, stateOf(files));
+  for (const old of onDisk.keys()) {
+    if (onDisk.size <= MAX_REMEMBERED) break;
+    onDisk.delete(old);
+    inNewestBackup.delete(old);
+  }
 }
 
 /** Notes that the newest backup of the path holds what was on disk (after a backup); false forgets it. */
