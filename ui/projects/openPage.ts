@@ -17,7 +17,11 @@ export function editorDocumentFor(documents: DocumentMap, pageId: string): Proje
 export function writeBackOpenPage(): void {
   const { currentProject, selectedNodeId, documents, setDocument } = useProjectStore.getState();
   if (!currentProject || selectedNodeId === null) return;
-  setDocument(selectedNodeId, editorDocumentFor(documents, selectedNodeId));
+  const doc = editorDocumentFor(documents, selectedNodeId);
+  const stored = Object.prototype.hasOwnProperty.call(documents, selectedNodeId) ? documents[selectedNodeId] : undefined;
+  // The same page again changes nothing, so nothing that shows the documents renders for it.
+  if (stored && stored.title === doc.title && stored.content === doc.content && stored.notes === doc.notes && stored.kind === doc.kind) return;
+  setDocument(selectedNodeId, doc);
 }
 
 /** Loads a page into the editor store: its document, or an empty page titled with its id. */

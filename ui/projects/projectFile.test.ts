@@ -63,6 +63,24 @@ describe("saving and loading a .qlp file", () => {
     expect(await listBackups(path)).toHaveLength(2);
   });
 
+  it.each([
+    ["the same state makes none", "<p>a</p>", 0],
+    ["a changed state backs up what was opened", "<p>b</p>", 1],
+  ])("the first save after opening a file: %s", async (_what, content, backups) => {
+    await saveProject("/d/book.qlp", manifest(), [scene("<p>a</p>")]);
+    const opened = fakeHost.files.get("/d/book.qlp")!;
+    fakeHost.reset(); // a new run: it knows only what it reads
+    fakeHost.dirs.add("/d");
+    putFile("/d/book.qlp", opened);
+    await loadProject("/d/book.qlp");
+    tick();
+    await saveProject("/d/book.qlp", manifest(), [scene(content)]);
+    const names = await listBackups("/d/book.qlp");
+    expect(names).toHaveLength(backups);
+    if (backups) expect(fakeHost.files.get(`/d/book.qlp.backups/${names[0]}.qlp`)).toBe(opened);
+    expect(fakeHost.calls.some((c) => c.op === "read" && c.path.includes(".backups"))).toBe(false);
+  });
+
   it("an unreadable old backup does not block the save", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     await saveProject("/d/book.qlp", manifest(), [scene("<p>1</p>")]);
@@ -122,7 +140,7 @@ describe("saving and loading a project folder", () => {
 
   it("creates the folder, writes the manifest last and removes scene files of deleted pages", async () => {
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1"), scene("<p>2</p>", "s2")]);
-    expect(fakeHost.writes.at(-1)).toBe("/p/new/book/project.json");
+    expect(fakeHost.calls.filter((c) => c.op === "rename").at(-1)?.path).toBe("/p/new/book/project.json");
     tick();
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1")]);
     expect(fakeHost.files.has("/p/new/book/scene_s2.json")).toBe(false);

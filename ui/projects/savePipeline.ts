@@ -13,9 +13,24 @@ import { useProjectStore } from "./projectStore";
 import { countContentWords } from "./wordCount";
 import { getNodeIdsFromTree } from "./writingModes";
 
+// Each page's word count with the content it was counted from, so a save counts only changed pages.
+const countedWords = new Map<string, { content: string; words: number }>();
+
+function wordsOf(id: string, content: string): number {
+  let entry = countedWords.get(id);
+  if (!entry || entry.content !== content) {
+    entry = { content, words: countContentWords(content) };
+    countedWords.set(id, entry);
+  }
+  return entry.words;
+}
+
 /** The scene records of every page in preorder; a page without a document is an empty page titled with its id. */
 export function buildSceneRecords(tree: readonly TreeNode[], documents: DocumentMap): SceneRecord[] {
-  return getNodeIdsFromTree(tree).map((id) => {
+  const ids = getNodeIdsFromTree(tree);
+  const present = new Set(ids);
+  for (const id of countedWords.keys()) if (!present.has(id)) countedWords.delete(id);
+  return ids.map((id) => {
     const doc = Object.prototype.hasOwnProperty.call(documents, id) ? documents[id] : undefined;
     if (!doc) return { id, title: id, content: "<p></p>", notes: "", wordCount: 0 };
     const record: SceneRecord = {
@@ -23,7 +38,7 @@ export function buildSceneRecords(tree: readonly TreeNode[], documents: Document
       title: doc.title,
       content: doc.content,
       notes: doc.notes,
-      wordCount: countContentWords(doc.content),
+      wordCount: wordsOf(id, doc.content),
     };
     if (doc.kind !== undefined) record.kind = doc.kind;
     return record;
@@ -120,7 +135,9 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       const scenes = buildSceneRecords(project.tree, documents);
       const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
       const history = updatedWordHistory(useProjectStore.getState().projectMetadata.wordHistory, localDateKey(new Date()), total);
-      withoutEditTracking(() => useProjectStore.getState().setMetadataField("wordHistory", history));
+      if (useProjectStore.getState().projectMetadata.wordHistory !== history) {
+        withoutEditTracking(() => useProjectStore.getState().setMetadataField("wordHistory", history));
+      }
       const metadata: ProjectMetadata = useProjectStore.getState().projectMetadata;
       const manifest: ProjectManifest = {
         id: project.id,
