@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { DocumentTitleBar } from "./DocumentTitleBar";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 
 const initialProject = useProjectStore.getState();
 const initialUI = useUIStore.getState();

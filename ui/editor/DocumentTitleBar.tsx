@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Check, Copy, Pencil } from "lucide-react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { systemClipboard } from "./clipboardCommands";
 import { documentPlainText } from "./documentText";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 
 const COPIED_MS = 1500;
 

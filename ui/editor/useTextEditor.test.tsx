@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { TextEditorPane } from "./TextEditorPane";
 import { flushWordCount } from "./wordCountScheduler";
 

@@ -1,10 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useEditor, type Editor } from "@tiptap/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { createEditorExtensions } from "./editorExtensions";
 import { useEditorInstanceStore } from "./editorInstanceStore";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { pageHtml, warmPageHtml } from "./pageHtml";
 import { EMPTY_PAGE_HTML, isStructuredContent, loadPageIntoEditor } from "./pageLoading";
 import { cancelWordCount, flushWordCount, scheduleWordCount } from "./wordCountScheduler";

@@ -2,7 +2,7 @@
 import { useState, type ReactNode } from "react";
 import { ChevronRight, Folder, History, LoaderCircle, Pin, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { formatRelativeTime } from "./formatRelativeTime";
 import { openRecentProject } from "./openRecentProject";
 import { useProjectStore } from "./projectStore";

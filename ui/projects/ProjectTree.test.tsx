@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { generateCharacterInto, generateNextScenePage } from "./binderActions";
-import type { DocumentMap, Project, TreeNode } from "./model";
+import type { DocumentMap, Project, TreeNode } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { ProjectTree, UNDO_TOAST_MS } from "./ProjectTree";
 

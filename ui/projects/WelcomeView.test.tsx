@@ -16,12 +16,12 @@ vi.mock("../host", () => ({
   openDialog: host.openDialog,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn(), OPEN_ANYTHING_FILTERS: [] }));
-vi.mock("../export/openAnyPath", () => opener);
+vi.mock("./openAnyPath", () => opener);
 
 import { useSettingsStore } from "../settings/settingsStore";
 import { useDraftClearing } from "../shell/useAppLifecycle";
-import { useUIStore } from "../shell/uiStore";
-import type { Project } from "./model";
+import { useUIStore } from "../common/uiStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "./recoveryDraft";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";

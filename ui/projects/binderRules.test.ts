@@ -8,7 +8,7 @@ import {
   rowIndent,
   selectedFolderId,
 } from "./binderRules";
-import type { DocumentMap, TreeNode } from "./model";
+import type { DocumentMap, TreeNode } from "../common/model";
 
 const node = (id: string, label: string, extra: Partial<TreeNode> = {}): TreeNode => ({ id, label, icon: "FileText", depth: 1, ...extra });
 const characters = '{"type":"characters","characters":[]}';

@@ -1,8 +1,8 @@
 // Pure rules of the binder: drop positions, indentation, row classes and where new pages go.
 import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
-import { isGoalsNode } from "../shell/goalsPage";
-import type { DocumentMap, TreeNode } from "./model";
+import { isGoalsNode } from "./goalsPage";
+import type { DocumentMap, TreeNode } from "../common/model";
 import { findNode } from "./treeOperations";
 
 export type DropPosition = "before" | "inside" | "after";

@@ -1,7 +1,7 @@
 // Counts edits of the open project, so that a save can tell whether anything changed while it was
 // writing. An edit is any change of the editor's working copy or of the project's record,
 // documents or metadata, other than the writes that saving and page switching make themselves.
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { useProjectStore } from "./projectStore";
 
 let editCount = 0;

@@ -1,8 +1,8 @@
 // The example projects offered on the start screen. Node ids are fixed and
 // repeat in every project made from the same example.
-import { newId } from "./ids";
+import { newId } from "../common/ids";
 import { utcDateString } from "./dates";
-import type { DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode, WritingModeId } from "./model";
+import type { DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode, WritingModeId } from "../common/model";
 import { serializeSheet } from "../sheets/sheetContent";
 import { serializeCharacters, type Character } from "../story/characters";
 

@@ -1,8 +1,8 @@
 // Putting a project read from disk into the stores.
-import { restoreChatFromManifest } from "../ai/aiStore";
-import { useUIStore } from "../shell/uiStore";
-import { computeProgressPercent, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "./model";
+import { useUIStore } from "../common/uiStore";
+import { computeProgressPercent, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "../common/model";
 import type { LoadedProject } from "./projectFormat";
+import { projectChat } from "./projectChat";
 import { useProjectStore } from "./projectStore";
 import { findNode } from "./treeOperations";
 import { getDefaultTreeForMode, getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from "./writingModes";
@@ -76,6 +76,6 @@ export function hydrateProject(loaded: LoadedProject, path: string, variant: Hyd
   store.setProjectMetadata({ ...(loaded.manifest.metadata ?? {}) });
   useUIStore.getState().setWritingMode(project.mode);
   if (variant === "open") store.addRecentProject(project);
-  restoreChatFromManifest(loaded.manifest);
+  projectChat().restore(loaded.manifest.chatHistory);
   if (variant === "open") useUIStore.getState().setCurrentView("editor");
 }

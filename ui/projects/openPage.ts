@@ -1,6 +1,6 @@
 // Moving the open page between the editor's working copy and the documents map.
-import { useEditorStore } from "../editor/editorStore";
-import type { DocumentMap, ProjectDocument } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import type { DocumentMap, ProjectDocument } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { countContentWords } from "./wordCount";
 

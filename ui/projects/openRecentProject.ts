@@ -1,8 +1,8 @@
 // Opening an entry of a recent list.
-import { useAIStore } from "../ai/aiStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { loadProject } from "./projectFile";
+import { projectChat } from "./projectChat";
 import { useProjectStore } from "./projectStore";
 import type { RecentProjectEntry } from "./recentProjects";
 import { findNode } from "./treeOperations";
@@ -33,7 +33,7 @@ export function openEntryWithoutLoad(entry: RecentProjectEntry): void {
   store.setSelectedNode(selected);
   store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
   store.setProjectMetadata({});
-  useAIStore.getState().clearChat();
+  projectChat().clear();
   useUIStore.getState().setWritingMode(project.mode);
   useUIStore.getState().setCurrentView("editor");
 }

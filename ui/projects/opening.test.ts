@@ -1,20 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAIStore } from "../ai/aiStore";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import essayQlp from "./fixtures/essay.qlp?raw";
-import { fakeHost, putFile } from "./fakeHost";
+import { fakeHost, putFile } from "../testing/fakeHost";
 import { buildHydratedProject, hydrateProject } from "./hydrateProject";
-import type { Project } from "./model";
+import type { Project } from "../common/model";
 import { openProjectPath } from "./openProjectPath";
 import { openRecentProject } from "./openRecentProject";
 import { loadProject } from "./projectFile";
 import { parseProjectFile } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
-import { handleOpen } from "./useProjectActions";
+import { handleOpen } from "./projectActions";
 import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 const state = () => useProjectStore.getState();
 

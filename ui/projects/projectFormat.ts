@@ -2,8 +2,8 @@
 // they are written (two-space JSON, fixed member order, no final newline) and how what is read is
 // checked before it reaches the stores.
 import { isJsonObject } from "../story/jsonRecords";
-import { newId } from "./ids";
-import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "./model";
+import { newId } from "../common/ids";
+import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "../common/model";
 
 export const QLP_EXTENSION = "qlp";
 export const QLP_FORMAT_VERSION = 1;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project, TreeNode } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project, TreeNode } from "../common/model";
 import { findNode, useProjectStore } from "./projectStore";
 import { DEMO_PROJECT, RECENT_PROJECTS_KEY, initialRecentProjects, loadRecentProjects } from "./recentProjects";
 

@@ -2,10 +2,10 @@
 // the selection, the open folders, the one-level undo of a deletion, and the recent list.
 // The store never marks the project unsaved: each caller that edits calls setSaveStatus itself.
 import { create } from "zustand";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { createSheet, serializeSheet } from "../sheets";
-import { newId } from "./ids";
-import type { DocumentKind, DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode } from "./model";
+import { newId } from "../common/ids";
+import type { DocumentKind, DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode } from "../common/model";
 import {
   initialRecentProjects,
   saveRecentProjects,

@@ -1,7 +1,7 @@
 // The recent-projects list as stored under "vantor-recent-projects", and the demo entry shown
 // when nothing is stored.
-import { safeLocalStorage } from "../shell/safeLocalStorage";
-import { isWritingModeId, type Project, type WritingModeId } from "./model";
+import { safeLocalStorage } from "../common/safeLocalStorage";
+import { isWritingModeId, type Project, type WritingModeId } from "../common/model";
 import { getDefaultTreeForMode } from "./writingModes";
 
 export const RECENT_PROJECTS_KEY = "vantor-recent-projects";

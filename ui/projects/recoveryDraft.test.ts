@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
-import type { Project } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, clearDraft, readDraft, restoreDraft, writeDraft } from "./recoveryDraft";
 

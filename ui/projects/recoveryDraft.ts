@@ -1,8 +1,8 @@
 // The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
-import { safeLocalStorage } from "../shell/safeLocalStorage";
-import { useUIStore } from "../shell/uiStore";
+import { safeLocalStorage } from "../common/safeLocalStorage";
+import { useUIStore } from "../common/uiStore";
 import { isJsonObject } from "../story/jsonRecords";
-import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "./model";
+import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
 import { useProjectStore } from "./projectStore";

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAIStore } from "../ai/aiStore";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
-import { fakeHost } from "./fakeHost";
-import type { Project } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
+import { fakeHost } from "../testing/fakeHost";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { performSave, updatedWordHistory } from "./savePipeline";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 const PATH = "/d/book.qlp";
 

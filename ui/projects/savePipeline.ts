@@ -1,12 +1,12 @@
 // The one way a project reaches the disk: write back the open page, ask for a location on the
 // first save, build the manifest and scene records, update the word history, and write.
-import { getChatHistoryForSave } from "../ai/aiStore";
 import { message } from "../host";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { localDateKey } from "./dates";
 import { getEditCount, withoutEditTracking } from "./editTracking";
-import type { DocumentMap, ProjectMetadata, TreeNode } from "./model";
+import type { DocumentMap, ProjectMetadata, TreeNode } from "../common/model";
 import { writeBackOpenPage } from "./openPage";
+import { projectChat } from "./projectChat";
 import { pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
@@ -132,7 +132,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       };
       if (selectedNodeId !== null) manifest.lastOpenSceneId = selectedNodeId;
       if (Object.keys(metadata).length > 0) manifest.metadata = { ...metadata };
-      const chat = getChatHistoryForSave();
+      const chat = projectChat().historyForSave();
       if (chat) manifest.chatHistory = chat;
       await saveProject(project.path, manifest, scenes);
     } catch (error) {

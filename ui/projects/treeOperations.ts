@@ -1,6 +1,6 @@
 // Pure functions over the page tree. None changes a tree in place: each builds a new tree that
 // shares the nodes it did not touch.
-import type { TreeNode } from "./model";
+import type { TreeNode } from "../common/model";
 
 export type MovePosition = "before" | "after" | "inside";
 

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { useProjectStore } from "./projectStore";
 import { resetDocumentSwitch, useDocumentSwitchSync } from "./useDocumentSwitchSync";

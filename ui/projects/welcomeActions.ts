@@ -1,15 +1,15 @@
 // The start screen's ways into the workspace: a new project, an example, a picked file or project.
 import { openDialog } from "../host";
-import { useAIStore } from "../ai/aiStore";
-import { OPEN_ANYTHING_FILTERS, openAnyPath } from "../export/openAnyPath";
-import { useUIStore } from "../shell/uiStore";
+import { OPEN_ANYTHING_FILTERS, openAnyPath } from "./openAnyPath";
+import { useUIStore } from "../common/uiStore";
 import { utcDateString } from "./dates";
 import { instantiateExample, type ExampleProject } from "./examples";
 import { hydrateProject } from "./hydrateProject";
-import { newId } from "./ids";
-import type { Project, WritingModeId } from "./model";
+import { newId } from "../common/ids";
+import type { Project, WritingModeId } from "../common/model";
 import { loadProject } from "./projectFile";
 import { isQlpPath } from "./projectFormat";
+import { projectChat } from "./projectChat";
 import { useProjectStore } from "./projectStore";
 import { DEMO_PROJECT } from "./recentProjects";
 import { nameFromPath } from "./savePipeline";
@@ -40,7 +40,7 @@ export function startWriting(mode: WritingModeId): void {
   store.setSelectedNode(getFirstSelectedNodeId(mode));
   store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
   store.setProjectMetadata(getDefaultMetadataForMode(mode));
-  useAIStore.getState().clearChat();
+  projectChat().clear();
   useProjectStore.getState().addRecentProject(project);
   useUIStore.getState().setCurrentView("editor");
 }
@@ -55,7 +55,7 @@ export function openExample(example: ExampleProject): void {
   store.setSelectedNode(firstNodeId);
   store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
   store.setProjectMetadata(metadata);
-  useAIStore.getState().clearChat();
+  projectChat().clear();
   useProjectStore.getState().addRecentProject(project);
   useUIStore.getState().setCurrentView("editor");
 }

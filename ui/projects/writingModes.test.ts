@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { getDocumentKind } from "./documentKind";
-import { computeProgressPercent, WRITING_MODE_IDS, type WritingModeId } from "./model";
+import { computeProgressPercent, WRITING_MODE_IDS, type WritingModeId } from "../common/model";
 import { countContentWords } from "./wordCount";
 import {
   getDefaultDocumentsForMode,

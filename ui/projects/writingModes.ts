@@ -1,6 +1,6 @@
 // The five writing modes and the page tree, documents and metadata that a new
 // project of each mode starts with. Every function returns new objects.
-import type { DocumentMap, ProjectMetadata, TreeNode, WritingModeId } from "./model";
+import type { DocumentMap, ProjectMetadata, TreeNode, WritingModeId } from "../common/model";
 
 /** Ids of the assistant's tool chips; each has one instruction text in the AI module. */
 export type AiToolId =

@@ -2,14 +2,14 @@
 import { useCallback } from "react";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
-import { useProjectActions } from "../projects/useProjectActions";
+import { useProjectActions } from "./useProjectActions";
 import { WelcomeView } from "../projects/WelcomeView";
 import { ExitPrompt } from "./ExitPrompt";
 import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import {
   useAutoSave,
   useCloseRequest,

@@ -1,9 +1,9 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { DocumentKind, Project, TreeNode } from "../projects/model";
+import type { DocumentKind, Project, TreeNode } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { CenterPane } from "./CentrePane";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const CHARACTERS = '{"type":"characters","characters":[]}';
 const SHEET = '{"type":"sheet","rows":[["1"]]}';

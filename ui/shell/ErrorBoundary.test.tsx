@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { readDraft } from "../projects/recoveryDraft";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const project: Project = { id: "p1", name: "Harbour", mode: "document", lastModified: "2026-01-01", tree: [] };
 

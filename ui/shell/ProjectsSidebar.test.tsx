@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { ProjectsSidebar } from "./ProjectsSidebar";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const project = (id: string, path?: string): Project => ({ id, name: `Project ${id}`, mode: "book", lastModified: "2026-01-01", tree: [], path });
 

@@ -1,14 +1,14 @@
 // The left column of the normal layout: recent projects, the project's name and the binder.
 import { useCallback, useRef, useState } from "react";
 import { ChevronDown, Folder, Pencil, Plus } from "lucide-react";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { ProjectTree } from "../projects/ProjectTree";
 import { useProjectStore } from "../projects/projectStore";
 import { openRecentProject } from "../projects/openRecentProject";
-import { useProjectActions } from "../projects/useProjectActions";
+import { useProjectActions } from "./useProjectActions";
 import { JournalCalendar } from "./pendingViews";
 import { useOutsidePress } from "./useOutsidePress";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 /** Rows of the Workspace drop-down. */
 export const RECENT_MENU_LIMIT = 5;

@@ -1,6 +1,6 @@
 // The shared look of the two unsaved-work prompts: heading, question and three stacked answers.
 import type { ReactNode } from "react";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 export interface PromptCardProps {
   question: string;

@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const host = vi.hoisted(() => ({ setTitle: vi.fn(async (_title: string) => {}) }));
 vi.mock("../host", () => host);
@@ -17,7 +17,7 @@ const actions = vi.hoisted(() => ({
   handleExport: vi.fn(async (_format: string) => {}),
   handleCompile: vi.fn(async (_format: string) => {}),
 }));
-vi.mock("../projects/useProjectActions", () => ({ useProjectActions: () => actions }));
+vi.mock("./useProjectActions", () => ({ useProjectActions: () => actions }));
 
 const { TopBar } = await import("./TopBar");
 

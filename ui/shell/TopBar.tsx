@@ -2,15 +2,15 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Clock, Lock, Menu } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import { WRITING_MODE_IDS, type WritingModeId } from "../projects/model";
+import { WRITING_MODE_IDS, type WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { useProjectActions } from "../projects/useProjectActions";
+import { useProjectActions } from "./useProjectActions";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FileMenu } from "./FileMenu";
 import { ModeToggle } from "./ModeToggle";
 import { AccountButton, UserAvatar } from "./pendingViews";
 import { formatSessionDuration } from "./sessionDuration";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useTotalWordCount } from "./useTotalWordCount";
 import { useWindowTitle } from "./useWindowTitle";
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createAutoSaveReporter, type ReportingSave } from "./autoSaveReporting";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 afterEach(() => useUIStore.setState(useUIStore.getInitialState(), true));
 

@@ -1,6 +1,6 @@
 // Keeps a failing auto-save from showing its error box at every tick.
 import type { SaveOutcome } from "../projects/savePipeline";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 /** The save pipeline as the auto-save timer calls it: failures reported with a message box or quietly. */
 export type ReportingSave = (options: { reportFailure: boolean }) => Promise<SaveOutcome>;

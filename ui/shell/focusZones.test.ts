@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Project, TreeNode, WritingModeId } from "../projects/model";
+import type { Project, TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { getDefaultDocumentsForMode, getDefaultTreeForMode, getFirstSelectedNodeId } from "../projects/writingModes";
 import { chooseFocusZone, findZoneNode, normalizeZoneLabel, resolveFocusZone } from "./focusZones";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const node = (id: string, label: string, children?: TreeNode[]): TreeNode => ({ id, label, icon: "FileText", depth: 1, children });
 

@@ -1,9 +1,9 @@
 // The focus layout's zones: which page each one reaches, and the page made when the project lacks it.
-import type { DocumentKind, TreeNode, WritingModeId } from "../projects/model";
+import type { DocumentKind, TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { WRITING_MODES } from "../projects/writingModes";
-import { isGoalsNode } from "./goalsPage";
-import { useUIStore } from "./uiStore";
+import { isGoalsNode } from "../projects/goalsPage";
+import { useUIStore } from "../common/uiStore";
 
 /** Tree-node keys tried for a zone, in order; an aliased zone never tries its own id. */
 export const FOCUS_ZONE_ALIASES: Readonly<Record<string, readonly string[]>> = {

@@ -1,6 +1,6 @@
 // The project handed over by the host: at launch, and by every later launch.
 import { launchFile, listen, type Unlisten } from "../host";
-import { openAnyPath } from "../export/openAnyPath";
+import { openAnyPath } from "../projects/openAnyPath";
 
 let launchOpened: Promise<void> | null = null;
 

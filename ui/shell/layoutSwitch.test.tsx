@@ -1,12 +1,12 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { CenterPane } from "./CentrePane";
 import { FocusContent } from "./FocusViews";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 // The two layouts' page views, swapped by the focus flag as the root swaps the layouts.
 function Layouts() {

@@ -2,8 +2,8 @@
 // citations manager, sheet grid, assistant, account controls). Each shows a plain
 // notice and never the page's stored data; the real view replaces its line here.
 import logoUrl from "../../assets/logo.png";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "./uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 
 function notAvailable(name: string, testId: string) {
   function NotAvailableYet() {

@@ -6,7 +6,7 @@ vi.mock("../host", () => host);
 vi.mock("../projects/projectStore", () => ({ useProjectStore: { getState: () => project } }));
 
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 /** A save that ends with the given saved flag, as the pipeline does (failed or cancelled: false). */
 const saveEndingSaved = (saved: boolean) =>

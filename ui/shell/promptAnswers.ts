@@ -1,7 +1,7 @@
 // What each answer of the exit and unsaved-changes prompts does.
 import { closeWindow, destroyWindow } from "../host";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 export type SaveOperation = () => Promise<unknown>;
 

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { ExitPrompt } from "./ExitPrompt";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 afterEach(() => {
   cleanup();

@@ -17,16 +17,16 @@ vi.mock("../host", () => ({
   listen: host.listen,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn() }));
-vi.mock("../export/openAnyPath", () => opener);
+vi.mock("../projects/openAnyPath", () => opener);
 
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { stopAutoSave } from "../projects/projectFile";
 import { DRAFT_STORAGE_KEY, readDraft } from "../projects/recoveryDraft";
 import { useSettingsStore } from "../settings/settingsStore";
 import { resetLaunchHandoverForTests } from "./launchHandover";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import {
   DRAFT_INTERVAL_MS,
   useAutoSave,

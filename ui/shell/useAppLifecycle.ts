@@ -1,7 +1,7 @@
 // Everything the root runs for the whole life of the page, in its start-up order.
 import { useEffect, useState } from "react";
 import { onCloseRequested, type Unlisten } from "../host";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { useProjectStore } from "../projects/projectStore";
 import { startAutoSave, stopAutoSave } from "../projects/projectFile";
 import { clearDraft, writeDraft } from "../projects/recoveryDraft";
@@ -10,8 +10,8 @@ import { useSettingsStore } from "../settings/settingsStore";
 import { createAutoSaveReporter, type ReportingSave } from "./autoSaveReporting";
 import { listenForHandovers, openLaunchFileOnce } from "./launchHandover";
 import { applyTheme, watchSystemTheme } from "./theme";
-import { useHostSubscription } from "./useHostSubscription";
-import { useUIStore } from "./uiStore";
+import { useHostSubscription } from "../common/useHostSubscription";
+import { useUIStore } from "../common/uiStore";
 
 export const DRAFT_INTERVAL_MS = 20_000;
 

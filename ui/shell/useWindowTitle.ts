@@ -2,7 +2,7 @@
 import { useEffect } from "react";
 import { setTitle } from "../host";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import { buildWindowTitle } from "./windowTitle";
 
 /**

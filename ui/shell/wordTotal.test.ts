@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { DocumentMap } from "../projects/model";
+import type { DocumentMap } from "../common/model";
 import { createStoredWordCounter } from "./wordTotal";
 
 const doc = (content: string) => ({ title: "", content, notes: "" });

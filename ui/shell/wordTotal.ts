@@ -1,5 +1,5 @@
 // The word total's stored part, with each page's count reused while its content stays the same.
-import type { DocumentMap, ProjectDocument } from "../projects/model";
+import type { DocumentMap, ProjectDocument } from "../common/model";
 import { countContentWords } from "../projects/wordCount";
 
 /**

@@ -1,6 +1,6 @@
 // Character lists: the stored form of a character-list page and its helpers.
-import { newId } from "../projects/ids";
-import type { DocumentMap } from "../projects/model";
+import { newId } from "../common/ids";
+import type { DocumentMap } from "../common/model";
 import { entriesToText, isTaggedContent, ordered, overlay, readTaggedList } from "./jsonRecords";
 
 export interface Character {

@@ -1,6 +1,6 @@
 // The workspace's interface state: view, mode, switches, sidebars, save status and prompts.
 import { create } from "zustand";
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "./model";
 import {
   clampSidebarWidth,
   defaultSidebarWidth,

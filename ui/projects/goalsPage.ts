@@ -1,6 +1,6 @@
 // Which page is the goals and statistics page.
-import type { TreeNode } from "../projects/model";
-import { findNode } from "../projects/treeOperations";
+import type { TreeNode } from "../common/model";
+import { findNode } from "./treeOperations";
 
 export const GOALS_NODE_ID = "goalsStats";
 

@@ -1,11 +1,10 @@
-// The project actions the top bar, the file menu, the sidebar and the prompts share.
-import { closeWindow, message } from "../host";
-import { useUIStore } from "../shell/uiStore";
-import type { ExportFormat } from "../export/formats";
+// The project actions the top bar, the file menu, the sidebar and the prompts share (the
+// export and compile actions live with the exporter; ui/shell/useProjectActions joins them).
+import { closeWindow } from "../host";
+import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { loadProject, pickProjectFile } from "./projectFile";
 import { useProjectStore } from "./projectStore";
-import { performSave } from "./savePipeline";
 
 export { performSave } from "./savePipeline";
 
@@ -49,31 +48,4 @@ export async function handleExit(): Promise<void> {
   } catch {
     // The window refused to close; nothing else to do.
   }
-}
-
-async function notAvailable(): Promise<void> {
-  try {
-    await message("Export is not available yet", { title: "Quillary", kind: "info" });
-  } catch {
-    // Ignored like every failed message box.
-  }
-}
-
-/** Exports the open page; filled in by the exporter. */
-export async function handleExport(_format: ExportFormat): Promise<void> {
-  await notAvailable();
-}
-
-/** Compiles the manuscript and exports it; filled in by the manuscript compiler. */
-export async function handleCompile(_format: ExportFormat): Promise<void> {
-  await notAvailable();
-}
-
-const ACTIONS = { performSave, handleNew, handleOpen, handleCloseProject, handleExit, handleExport, handleCompile } as const;
-
-export type ProjectActions = typeof ACTIONS;
-
-/** The seven project actions; stable across renders. */
-export function useProjectActions(): ProjectActions {
-  return ACTIONS;
 }

@@ -1,6 +1,6 @@
 // Opens whatever path the user hands to the program: a project file or folder, or (later) a file to import.
 import type { DialogFilter } from "../host";
-import { openProjectPath } from "../projects/openProjectPath";
+import { openProjectPath } from "./openProjectPath";
 
 export const DOCUMENT_IMPORT_EXTENSIONS: readonly string[] = ["txt", "md", "html", "htm", "rtf", "docx"];
 export const SHEET_IMPORT_EXTENSIONS: readonly string[] = ["csv", "ods", "xlsx", "xls"];
