@@ -5,7 +5,7 @@ import { isJsonObject } from "../story/jsonRecords";
 import { newId } from "../common/ids";
 import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "../common/model";
 
-export const QLP_EXTENSION = "qlp";
+export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
 export const PROJECT_MANIFEST_FILE = "project.json";
 export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
@@ -45,11 +45,6 @@ export interface LoadedProject {
 }
 
 const DOCUMENT_KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
-
-/** True for a path ending in ".qlp" in any letter case; every other path is a project folder. */
-export function isQlpPath(path: string): boolean {
-  return path.toLowerCase().endsWith(`.${QLP_EXTENSION}`);
-}
 
 /** The standard two-space layout; JSON.stringify writes non-ASCII characters as themselves. */
 export function formatJson(value: unknown): string {

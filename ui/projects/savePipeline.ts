@@ -2,6 +2,7 @@
 // first save, build the manifest and scene records, update the word history, and write.
 import { message } from "../host";
 import { useUIStore } from "../common/uiStore";
+import { nameFromPath } from "../common/qlpPath";
 import { localDateKey } from "./dates";
 import { getEditCount, withoutEditTracking } from "./editTracking";
 import type { DocumentMap, ProjectMetadata, TreeNode } from "../common/model";
@@ -41,13 +42,6 @@ export function updatedWordHistory(history: string | undefined, dateKey: string,
   }
   entries[dateKey] = total;
   return JSON.stringify(entries);
-}
-
-/** The last segment of a chosen path without ".qlp"; null when that leaves nothing. */
-export function nameFromPath(path: string): string | null {
-  const segment = path.split(/[\\/]/).pop() ?? "";
-  const name = segment.replace(/\.qlp$/i, "");
-  return name === "" ? null : name;
 }
 
 function errorMessage(error: unknown): string {

@@ -12,7 +12,7 @@ import { isQlpPath } from "./projectFormat";
 import { projectChat } from "./projectChat";
 import { useProjectStore } from "./projectStore";
 import { DEMO_PROJECT } from "./recentProjects";
-import { nameFromPath } from "./savePipeline";
+import { nameFromPath } from "../common/qlpPath";
 import {
   getDefaultDocumentsForMode,
   getDefaultMetadataForMode,
