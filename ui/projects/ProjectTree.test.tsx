@@ -6,6 +6,7 @@ import { generateCharacterInto, generateNextScenePage } from "./binderActions";
 import type { DocumentMap, Project, TreeNode } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { ProjectTree, UNDO_TOAST_MS } from "./ProjectTree";
+import { useSavedStateStore } from "./savedState";
 
 const page = (id: string, label: string, depth = 1, extra: Partial<TreeNode> = {}): TreeNode => ({
   id,
@@ -44,12 +45,12 @@ function openProject(id = "p1", selected = "s1"): void {
   store.setSelectedNode(selected);
   store.setExpandedNodeIds(new Set(["sections"]));
   useUIStore.getState().setWritingMode("writer");
-  useUIStore.getState().setSaveStatus(false, true);
+  useSavedStateStore.getState().setSaveStatus(false, true);
 }
 
 const labels = (nodes: readonly TreeNode[] | undefined) => (nodes ?? []).map((n) => n.label);
 const tree = () => useProjectStore.getState().currentProject!.tree;
-const isSaved = () => useUIStore.getState().isSaved;
+const isSaved = () => useSavedStateStore.getState().isSaved;
 
 beforeAll(() => {
   // jsdom has no DragEvent; a mouse event carries the pointer position the binder reads.
@@ -61,6 +62,7 @@ beforeAll(() => {
 beforeEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   openProject();
 });
@@ -286,7 +288,7 @@ describe("filing AI results", () => {
     const reply = deferred<typeof character>();
     const pending = generateCharacterInto("cast", () => reply.promise);
     change();
-    useUIStore.getState().setSaveStatus(false, true);
+    useSavedStateStore.getState().setSaveStatus(false, true);
     reply.resolve(character);
     await pending;
     expect(useProjectStore.getState().documents.cast?.content ?? "").not.toContain("Mara");

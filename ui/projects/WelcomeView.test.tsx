@@ -26,6 +26,7 @@ import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "./recoveryDraft";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { WelcomeView } from "./WelcomeView";
+import { useSavedStateStore } from "./savedState";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",
@@ -64,6 +65,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useSettingsStore.setState(useSettingsStore.getInitialState(), true);
 });
@@ -81,12 +83,11 @@ describe("recovery banner", () => {
     fireEvent.click(within(banner).getByText("Restore"));
     expect(useProjectStore.getState().currentProject?.id).toBe("p1");
     expect(useProjectStore.getState().documents.a.content).toBe("<p>kept words</p>");
-    const ui = useUIStore.getState();
-    expect([ui.currentView, ui.isSaved]).toEqual(["editor", false]);
+    expect([useUIStore.getState().currentView, useSavedStateStore.getState().isSaved]).toEqual(["editor", false]);
   });
 
   it("Discard removes the draft and the banner", () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     localStorage.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
     render(<WithRoot />);
     fireEvent.click(screen.getByLabelText("Discard recovered draft"));

@@ -8,9 +8,10 @@ import { findSceneFolder, newPageLabel, selectedFolderId, type DropPosition } fr
 import type { TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { WRITING_MODES } from "./writingModes";
+import { markEdited } from "./savedState";
 
 function markUnsaved(): void {
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 /** The word for one page in the current writing mode ("Scene", "Section" …). */

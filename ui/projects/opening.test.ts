@@ -13,6 +13,7 @@ import { parseProjectFile } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
 import { handleOpen } from "./projectActions";
 import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync";
+import { useSavedStateStore } from "./savedState";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
 
@@ -50,6 +51,7 @@ afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useAIStore.setState(useAIStore.getInitialState(), true);
 });
 
@@ -62,14 +64,15 @@ function expectPreviousUntouched(): void {
 
 describe("hydrateProject", () => {
   it("puts a loaded file into every store", () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     hydrateProject(parseProjectFile(essayQlp), "/d/essay.qlp");
     syncDocumentSwitch();
     expect(state().currentProject).toMatchObject({ id: "3f2b8c1e-0000-4000-8000-000000000001", path: "/d/essay.qlp", lastModified: "2026-02-23", wordCount: 3, progressPercent: 0 });
     expect(state().selectedNodeId).toBe("intro");
     expect([...state().expandedNodeIds]).toEqual(["outline", "empty-folder"]);
     expect(state().projectMetadata).toEqual({ wordHistory: '{"2026-02-23":3}' });
-    expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor", isSaved: false });
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor" });
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
     expect(state().recentProjects[0].id).toBe("3f2b8c1e-0000-4000-8000-000000000001");
     expect(useAIStore.getState().messages).toEqual([{ id: "m1", role: "user", content: "Hello" }]);
     expect(useEditorStore.getState()).toMatchObject({ content: "<p>Un café noir</p>", currentSceneTitle: "I. Introduction", wordCount: 3 });
@@ -137,12 +140,14 @@ describe("every way of opening", () => {
   it("the open project's own entry, whose file is missing, keeps its unsaved pages and chat", async () => {
     const entry: Project = { id: "prev", name: "Previous", mode: "journal", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
     state().setCurrentProject({ ...state().currentProject!, path: "/d/p.qlp" });
-    useUIStore.setState({ currentView: "welcome", isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
+  useUIStore.setState({ currentView: "welcome" });
     await openRecentProject(entry);
     expectPreviousUntouched();
     expect(state().currentProject!.tree.map((n) => n.id)).toEqual(["x"]);
     expect(state().projectMetadata).toEqual({ mood: "calm" });
-    expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor", isSaved: false });
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor" });
+  expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it.each([

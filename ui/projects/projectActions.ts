@@ -5,12 +5,13 @@ import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { loadProject, pickProjectFile } from "./projectFile";
 import { useProjectStore } from "./projectStore";
+import { useSavedStateStore } from "./savedState";
 
 export { performSave } from "./savePipeline";
 
 function closeOrAsk(action: "new" | "close"): void {
   const ui = useUIStore.getState();
-  if (!ui.isSaved) {
+  if (!useSavedStateStore.getState().isSaved) {
     ui.setUnsavedPromptAction(action);
     return;
   }
@@ -39,7 +40,7 @@ export async function handleOpen(): Promise<void> {
 }
 
 export async function handleExit(): Promise<void> {
-  if (!useUIStore.getState().isSaved) {
+  if (!useSavedStateStore.getState().isSaved) {
     useUIStore.getState().setExitConfirmOpen(true);
     return;
   }

@@ -4,7 +4,7 @@ import folderManifest from "./fixtures/project.json?raw";
 import folderScene from "./fixtures/scene_chapter-1.json?raw";
 import { fakeHost, putFile } from "../testing/fakeHost";
 import { listBackups } from "./backups";
-import { loadProject, pickSaveLocation, saveProject, startAutoSave, stopAutoSave } from "./projectFile";
+import { loadProject, pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
@@ -179,19 +179,4 @@ describe("location dialog", () => {
     fakeHost.dialogAnswers = [answer];
     expect(await pickSaveLocation(name)).toBe(expected);
   });
-});
-
-it("auto-save ticks every interval and logs a failure without stopping", async () => {
-  vi.useFakeTimers();
-  const log = vi.spyOn(console, "error").mockImplementation(() => {});
-  let calls = 0;
-  startAutoSave(1000, () => {
-    calls++;
-    throw new Error("disk gone");
-  });
-  await vi.advanceTimersByTimeAsync(3000);
-  stopAutoSave();
-  await vi.advanceTimersByTimeAsync(3000);
-  expect(calls).toBe(3);
-  expect(log).toHaveBeenCalledWith("Auto-save failed:", expect.any(Error));
 });

@@ -1,5 +1,5 @@
-// Reading and writing a project on disk, as a ".qlp" file or as a project folder, the two file
-// dialogs, and the auto-save timer. Every write goes through the host's atomic replace, so a
+// Reading and writing a project on disk, as a ".qlp" file or as a project folder, and the two file
+// dialogs. Every write goes through the host's atomic replace, so a
 // failed write leaves the previous file as it was.
 import { exists, mkdir, openDialog, readDir, readTextFile, remove, saveDialog, writeTextFile } from "../host";
 import { backupProjectIfChanged, childPath, MAX_BACKUPS, pruneBackups } from "./backups";
@@ -117,21 +117,4 @@ export async function pickSaveLocation(name: string): Promise<string | null> {
   const picked = await saveDialog({ defaultPath, filters: PROJECT_FILTERS });
   if (typeof picked !== "string" || picked === "") return null;
   return isQlpPath(picked) ? picked : `${picked}.${QLP_EXTENSION}`;
-}
-
-let autoSaveTimer: ReturnType<typeof setInterval> | null = null;
-
-/** Calls `save` every interval until stopped; replaces any running timer. */
-export function startAutoSave(intervalMs: number, save: () => unknown): void {
-  stopAutoSave();
-  autoSaveTimer = setInterval(() => {
-    Promise.resolve()
-      .then(save)
-      .catch((error) => console.error("Auto-save failed:", error));
-  }, intervalMs);
-}
-
-export function stopAutoSave(): void {
-  if (autoSaveTimer !== null) clearInterval(autoSaveTimer);
-  autoSaveTimer = null;
 }

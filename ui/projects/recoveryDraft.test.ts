@@ -4,6 +4,7 @@ import { useUIStore } from "../common/uiStore";
 import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, clearDraft, readDraft, restoreDraft, writeDraft } from "./recoveryDraft";
+import { useSavedStateStore } from "./savedState";
 
 const project: Project = {
   id: "p1",
@@ -27,17 +28,18 @@ afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
 });
 
 describe("writing and reading the draft", () => {
   it("writes nothing while the project is saved", () => {
-    useUIStore.setState({ isSaved: true });
+    useSavedStateStore.setState({ isSaved: true });
     expect(writeDraft()).toBe(false);
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   });
 
   it("carries the open page as typed, without changing the documents map", () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     expect(writeDraft()).toBe(true);
     const raw = JSON.parse(localStorage.getItem(DRAFT_STORAGE_KEY)!);
     expect(Object.keys(raw)).toEqual(["savedAt", "project", "documents", "metadata", "selectedNodeId"]);
@@ -76,17 +78,19 @@ describe("writing and reading the draft", () => {
 });
 
 it("restoring makes the draft the open, unsaved project and removes it", () => {
-  useUIStore.setState({ isSaved: false });
+  useSavedStateStore.setState({ isSaved: false });
   writeDraft();
   const draft = readDraft()!;
   useProjectStore.getState().setCurrentProject(null);
-  useUIStore.setState({ isSaved: true, currentView: "welcome" });
+  useSavedStateStore.setState({ isSaved: true });
+  useUIStore.setState({ currentView: "welcome" });
   restoreDraft({ ...draft, selectedNodeId: null });
   const s = useProjectStore.getState();
   expect(s.currentProject).toEqual(project);
   expect(s.documents.a.content).toBe("<p>typed</p>");
   expect(s.projectMetadata).toEqual({ thesis: "T" });
-  expect(useUIStore.getState()).toMatchObject({ isSaved: false, currentView: "editor", writingMode: "essay" });
+  expect(useUIStore.getState()).toMatchObject({ currentView: "editor", writingMode: "essay" });
+  expect(useSavedStateStore.getState().isSaved).toBe(false);
   expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   clearDraft();
 });

@@ -6,6 +6,7 @@ import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, 
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
+import { markEdited, useSavedStateStore } from "./savedState";
 
 export const DRAFT_STORAGE_KEY = "vantor-draft";
 
@@ -20,7 +21,7 @@ export interface RecoveryDraft {
 /** Stores a draft of the open project when it is unsaved; true when it was stored. */
 export function writeDraft(): boolean {
   const { currentProject, documents, projectMetadata, selectedNodeId } = useProjectStore.getState();
-  if (!currentProject || useUIStore.getState().isSaved) return false;
+  if (!currentProject || useSavedStateStore.getState().isSaved) return false;
   const copy: DocumentMap = { ...documents };
   if (selectedNodeId !== null) copy[selectedNodeId] = editorDocumentFor(documents, selectedNodeId);
   const draft: RecoveryDraft = {
@@ -120,6 +121,6 @@ export function restoreDraft(draft: RecoveryDraft): void {
   const ui = useUIStore.getState();
   ui.setWritingMode(draft.project.mode);
   ui.setCurrentView("editor");
-  ui.setSaveStatus(false, false);
+  markEdited();
   clearDraft();
 }

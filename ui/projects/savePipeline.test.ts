@@ -6,6 +6,7 @@ import { fakeHost } from "../testing/fakeHost";
 import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { performSave, updatedWordHistory } from "./savePipeline";
+import { markEdited, useSavedStateStore } from "./savedState";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
 
@@ -31,7 +32,7 @@ function openProject(path?: string): void {
 }
 
 const saved = () => JSON.parse(fakeHost.files.get(PATH)!);
-const ui = () => useUIStore.getState();
+const ui = () => useSavedStateStore.getState();
 
 beforeEach(() => {
   fakeHost.reset();
@@ -43,12 +44,13 @@ afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useAIStore.setState(useAIStore.getInitialState(), true);
 });
 
 describe("performSave", () => {
   it("with no project open writes nothing and marks saved", async () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     await performSave();
     expect(fakeHost.writes).toEqual([]);
     expect([ui().isSaving, ui().isSaved]).toEqual([false, true]);
@@ -68,7 +70,7 @@ describe("performSave", () => {
 
   it.each([true, false])("a cancelled location dialog puts the saved flag back to %s", async (before) => {
     openProject();
-    useUIStore.setState({ isSaved: before });
+    useSavedStateStore.setState({ isSaved: before });
     fakeHost.dialogAnswers = [null];
     await performSave();
     expect([ui().isSaving, ui().isSaved]).toEqual([false, before]);
@@ -85,7 +87,7 @@ describe("performSave", () => {
     ],
   ] as const)("a project %s while the location dialog is open binds and writes nothing", async (_name, meanwhile, savedAfter, pathAfter) => {
     openProject();
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     useProjectStore.setState({ recentProjects: [] });
     fakeHost.whileDialogOpen = meanwhile;
     fakeHost.dialogAnswers = ["/d/Chapter One.qlp"];
@@ -138,7 +140,9 @@ describe("performSave", () => {
     fakeHost.writeGate = new Promise((r) => (release = r));
     const first = performSave();
     await Promise.resolve();
+    // What the text editor does at a keystroke.
     useEditorStore.getState().setContent("<p>typed during the save</p>");
+    markEdited();
     release();
     await first;
     expect(saved().scenes[0].content).toBe("<p>one two</p>");

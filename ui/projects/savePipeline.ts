@@ -1,16 +1,15 @@
 // The one way a project reaches the disk: write back the open page, ask for a location on the
 // first save, build the manifest and scene records, update the word history, and write.
 import { message } from "../host";
-import { useUIStore } from "../common/uiStore";
 import { nameFromPath } from "../common/qlpPath";
 import { localDateKey } from "./dates";
-import { getEditCount, withoutEditTracking } from "./editTracking";
 import type { DocumentMap, ProjectMetadata, TreeNode } from "../common/model";
 import { writeBackOpenPage } from "./openPage";
 import { projectChat } from "./projectChat";
 import { pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
+import { getEditCount, useSavedStateStore, type SaveOutcome } from "./savedState";
 import { countContentWords } from "./wordCount";
 import { getNodeIdsFromTree } from "./writingModes";
 
@@ -48,8 +47,7 @@ function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** How one save ended: written, failed (reported or logged), or nothing to write (a cancelled dialog). */
-export type SaveOutcome = "saved" | "failed" | "cancelled";
+export type { SaveOutcome } from "./savedState";
 
 export interface SaveOptions {
   /** False keeps a failure to the console and the unsaved flag (repeated auto-saves); default true. */
@@ -65,15 +63,15 @@ async function reportSaveFailure(error: unknown, show: boolean): Promise<void> {
       // The message box itself failed; the unsaved flag still tells the user.
     }
   }
-  useUIStore.getState().setSaveStatus(false, false);
+  useSavedStateStore.getState().setSaveStatus(false, false);
 }
 
 async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
-  const ui = useUIStore.getState();
-  const savedBefore = ui.isSaved;
-  ui.setSaveStatus(true, false);
+  const saved = useSavedStateStore.getState();
+  const savedBefore = saved.isSaved;
+  saved.setSaveStatus(true, false);
   // Edits from here on are not part of this save; they keep the project unsaved at its end.
-  withoutEditTracking(writeBackOpenPage);
+  writeBackOpenPage();
   const editsAtStart = getEditCount();
   let project = useProjectStore.getState().currentProject;
   if (project && !project.path) {
@@ -85,28 +83,26 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       return "failed";
     }
     if (path === null) {
-      useUIStore.getState().setSaveStatus(false, savedBefore);
+      useSavedStateStore.getState().setSaveStatus(false, savedBefore);
       return "cancelled";
     }
     const current = useProjectStore.getState().currentProject;
     if (!current) {
       // The project was closed while the dialog was open: nothing left to save.
-      useUIStore.getState().setSaveStatus(false, true);
+      useSavedStateStore.getState().setSaveStatus(false, true);
       return "cancelled";
     }
     if (current.id !== project.id) {
       // Another project was opened meanwhile (a hand-over from a second launch): the place was
       // chosen for the one that is gone, so it binds nothing and nothing is written.
-      useUIStore.getState().setSaveStatus(false, savedBefore);
+      useSavedStateStore.getState().setSaveStatus(false, savedBefore);
       return "cancelled";
     }
     // The binding comes before the write, so a failed first save keeps the chosen place.
     project = { ...current, path, name: nameFromPath(path) ?? current.name };
     const bound = project;
-    withoutEditTracking(() => {
-      useProjectStore.getState().setCurrentProject(bound);
-      useProjectStore.getState().addRecentProject(bound);
-    });
+    useProjectStore.getState().setCurrentProject(bound);
+    useProjectStore.getState().addRecentProject(bound);
   }
   if (project && project.path) {
     try {
@@ -114,7 +110,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       const scenes = buildSceneRecords(project.tree, documents);
       const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
       const history = updatedWordHistory(useProjectStore.getState().projectMetadata.wordHistory, localDateKey(new Date()), total);
-      withoutEditTracking(() => useProjectStore.getState().setMetadataField("wordHistory", history));
+      useProjectStore.getState().setMetadataField("wordHistory", history);
       const metadata: ProjectMetadata = useProjectStore.getState().projectMetadata;
       const manifest: ProjectManifest = {
         id: project.id,
@@ -134,7 +130,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       return "failed";
     }
   }
-  useUIStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
+  useSavedStateStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
   return "saved";
 }
 

@@ -1,6 +1,7 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
 import { useCallback } from "react";
 import { BackupsDialog } from "../projects/BackupsDialog";
+import { useAutoSave } from "../projects/savedState";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { useProjectActions } from "./useProjectActions";
 import { WelcomeView } from "../projects/WelcomeView";
@@ -11,7 +12,6 @@ import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, sa
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
 import { useUIStore } from "../common/uiStore";
 import {
-  useAutoSave,
   useCloseRequest,
   useDraftClearing,
   useDraftTimer,

@@ -9,6 +9,7 @@ import { useProjectActions } from "./useProjectActions";
 import { JournalCalendar } from "./pendingViews";
 import { useOutsidePress } from "./useOutsidePress";
 import { useUIStore } from "../common/uiStore";
+import { markEdited } from "../projects/savedState";
 
 /** Rows of the Workspace drop-down. */
 export const RECENT_MENU_LIMIT = 5;
@@ -90,7 +91,7 @@ export function renameProject(typed: string): void {
   const name = typed.trim();
   if (name === "" || name === currentProject.name) return;
   setCurrentProject({ ...currentProject, name });
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 function ProjectName() {

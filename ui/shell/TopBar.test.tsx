@@ -4,6 +4,7 @@ import { useEditorStore } from "../common/editorStore";
 import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const host = vi.hoisted(() => ({ setTitle: vi.fn(async (_title: string) => {}) }));
 vi.mock("../host", () => host);
@@ -40,6 +41,7 @@ const lastTitle = () => host.setTitle.mock.calls.at(-1)?.[0];
 beforeEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   host.setTitle.mockClear();
   host.setTitle.mockImplementation(async () => {});
@@ -52,9 +54,9 @@ describe("TopBar window title", () => {
     openProject();
     render(<TopBar />);
     expect(lastTitle()).toBe("Harbour — Quillary");
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     expect(lastTitle()).toBe("Harbour • — Quillary");
-    act(() => useUIStore.getState().setSaveStatus(false, true));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, true));
     expect(lastTitle()).toBe("Harbour — Quillary");
   });
 

@@ -13,6 +13,8 @@ import { formatSessionDuration } from "./sessionDuration";
 import { useUIStore } from "../common/uiStore";
 import { useTotalWordCount } from "./useTotalWordCount";
 import { useWindowTitle } from "./useWindowTitle";
+import { markEdited } from "../projects/savedState";
+import { useSavedStateStore } from "../projects/savedState";
 
 /** How often the session clock is recomputed. */
 export const SESSION_TICK_MS = 30_000;
@@ -102,14 +104,14 @@ function changeWritingMode(mode: WritingModeId): void {
   const { currentProject, setCurrentProject } = useProjectStore.getState();
   if (!currentProject) return;
   setCurrentProject({ ...currentProject, mode });
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 const wordFormat = new Intl.NumberFormat();
 
 function SaveState() {
-  const isSaving = useUIStore((s) => s.isSaving);
-  const isSaved = useUIStore((s) => s.isSaved);
+  const isSaving = useSavedStateStore((s) => s.isSaving);
+  const isSaved = useSavedStateStore((s) => s.isSaved);
   return (
     <span data-testid="save-state" className="text-sm text-gray-400">
       {isSaving ? "Saving..." : isSaved ? "Saved" : "Unsaved"}

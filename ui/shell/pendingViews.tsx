@@ -3,7 +3,7 @@
 // notice and never the page's stored data; the real view replaces its line here.
 import logoUrl from "../../assets/logo.png";
 import { useEditorStore } from "../common/editorStore";
-import { useUIStore } from "../common/uiStore";
+import { markEdited } from "../projects/savedState";
 
 function notAvailable(name: string, testId: string) {
   function NotAvailableYet() {
@@ -49,7 +49,7 @@ export function SceneNotesPanel() {
         value={notes}
         onChange={(event) => {
           useEditorStore.getState().setSceneNotes(event.target.value);
-          useUIStore.getState().setSaveStatus(false, false);
+          markEdited();
         }}
         className="min-h-[100px] flex-1 resize-none rounded-md border border-gray-200 p-2 text-sm outline-none focus:border-[#E8861A]"
       />

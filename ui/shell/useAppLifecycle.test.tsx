@@ -22,20 +22,20 @@ vi.mock("../projects/openAnyPath", () => opener);
 import { useEditorStore } from "../common/editorStore";
 import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { stopAutoSave } from "../projects/projectFile";
+import { stopAutoSave, useAutoSave } from "../projects/savedState";
 import { DRAFT_STORAGE_KEY, readDraft } from "../projects/recoveryDraft";
 import { useSettingsStore } from "../settings/settingsStore";
 import { resetLaunchHandoverForTests } from "./launchHandover";
 import { useUIStore } from "../common/uiStore";
 import {
   DRAFT_INTERVAL_MS,
-  useAutoSave,
   useCloseRequest,
   useDraftClearing,
   useDraftTimer,
   useLaunchHandover,
   useSessionBaseline,
 } from "./useAppLifecycle";
+import { useSavedStateStore } from "../projects/savedState";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",
@@ -82,6 +82,7 @@ afterEach(() => {
   stopAutoSave();
   vi.useRealTimers();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useSettingsStore.setState(useSettingsStore.getInitialState(), true);
@@ -114,7 +115,7 @@ describe("auto-save", () => {
     ["the page's text", () => useEditorStore.getState().setContent("<p>more</p>")],
     ["the page's title", () => useEditorStore.getState().setCurrentSceneTitle("Dawn")],
     ["the scene notes", () => useEditorStore.getState().setSceneNotes("note")],
-    ["the saved flag", () => useUIStore.getState().setSaveStatus(false, false)],
+    ["the saved flag", () => useSavedStateStore.getState().setSaveStatus(false, false)],
     ["the path", () => useProjectStore.getState().setCurrentProject(project({ path: "/w/other.qlp" }))],
   ])("a change of %s starts a full period afresh", async (_what, change) => {
     vi.useFakeTimers();
@@ -169,7 +170,7 @@ describe("recovery draft", () => {
   it("writes every 20 s while unsaved, restarting the period whenever the project record is replaced", () => {
     vi.useFakeTimers();
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     mountDraftWork();
     act(() => vi.advanceTimersByTime(15_000));
     // A rename replaces the record: the first write comes a full period after it.
@@ -183,7 +184,7 @@ describe("recovery draft", () => {
   it("a change of the page tree also restarts the period", () => {
     vi.useFakeTimers();
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     mountDraftWork();
     act(() => vi.advanceTimersByTime(15_000));
     act(() => useProjectStore.getState().renameTreeNode("a", "Renamed page"));
@@ -199,7 +200,7 @@ describe("recovery draft", () => {
     mountDraftWork();
     act(() => vi.advanceTimersByTime(DRAFT_INTERVAL_MS));
     expect(readDraft()).toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     act(() => useProjectStore.getState().setCurrentProject(null));
     act(() => vi.advanceTimersByTime(DRAFT_INTERVAL_MS * 3));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
@@ -209,11 +210,11 @@ describe("recovery draft", () => {
     localStorage.setItem(DRAFT_STORAGE_KEY, "{}");
     mountDraftWork();
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     localStorage.setItem(DRAFT_STORAGE_KEY, "{}");
-    act(() => useUIStore.getState().setSaveStatus(true, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(true, false));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).not.toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, true));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, true));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   });
 });
@@ -242,7 +243,7 @@ describe("close request", () => {
 
   it("with unsaved work keeps the window, writes a draft and opens the exit prompt", async () => {
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     await mountClose();
     expect(request().preventDefault).toHaveBeenCalledTimes(1);
     expect(readDraft()?.project.id).toBe("p1");
@@ -250,7 +251,7 @@ describe("close request", () => {
   });
 
   it("on the start screen after Don't Save asks again but writes no draft", async () => {
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     await mountClose();
     expect(request().preventDefault).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
