@@ -12,6 +12,17 @@ export function isWritingModeId(value: unknown): value is WritingModeId {
   return typeof value === "string" && (WRITING_MODE_IDS as readonly string[]).includes(value);
 }
 
+/**
+ * A project's writing mode as stored: one of the five ids, or a text this program does not know
+ * (written by another version), which is kept as it was through loading and saving.
+ */
+export type ProjectMode = WritingModeId | (string & {});
+
+/** The mode whose layout, tools and defaults serve a project: its own, or `book` for a mode this program does not know. */
+export function layoutModeOf(mode: ProjectMode): WritingModeId {
+  return isWritingModeId(mode) ? mode : DEFAULT_WRITING_MODE;
+}
+
 /** One page or folder of the binder. The tree holds structure only, never content. */
 export interface TreeNode {
   id: string;
@@ -56,7 +67,7 @@ export interface Project {
   /** A random UUID for projects made in the interface; as stored for loaded ones. */
   id: string;
   name: string;
-  mode: WritingModeId;
+  mode: ProjectMode;
   /** Absolute path of the ".qlp" file or project folder; absent until the first save. */
   path?: string;
   /** Year-month-day (UTC) of creation, or the first ten characters of the manifest's save time. */

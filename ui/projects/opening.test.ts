@@ -7,12 +7,14 @@ import { fakeHost, putFile } from "../testing/fakeHost";
 import { buildHydratedProject, hydrateProject } from "./hydrateProject";
 import type { Project } from "../common/model";
 import { openProjectPath } from "./openProjectPath";
-import { openRecentProject } from "./openRecentProject";
+import { openRecentProject, openRecentProjectReporting } from "./openRecentProject";
 import { loadProject } from "./projectFile";
 import { parseProjectFile } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
 import { handleOpen } from "./projectActions";
 import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync";
+import { openFileOrProject } from "./welcomeActions";
+import { performSave } from "./savePipeline";
 import { useSavedStateStore } from "./savedState";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
@@ -115,6 +117,65 @@ describe("every way of opening", () => {
     expect(state().recentProjects.some((e) => e.path === "/d/p.qlp")).toBe(false);
   });
 
+  it.each([
+    ["corrupt", /^Could not open the project: \S/],
+    ["wrong format", /^Could not open the project: Not a valid Quillary \(\.qlp\) project file$/],
+    ["no save time", /^Could not open the project: The project has no save time/],
+    ["unreachable", /^Could not open the project: \S/],
+  ] as [Case, RegExp][])("a %s file shows the reader's reason in one error box, for File ▸ Open and the recent lists", async (name, text) => {
+    CASES[name]();
+    fakeHost.dialogAnswers = ["/d/p.qlp"];
+    await handleOpen();
+    const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
+    await openRecentProjectReporting(entry);
+    expect(fakeHost.messages).toHaveLength(2);
+    for (const box of fakeHost.messages) {
+      expect(box).toMatchObject({ title: "Quillary", kind: "error" });
+      expect(box.text).toMatch(text);
+    }
+    expect(fakeHost.messages[0].text).toBe(fakeHost.messages[1].text);
+    expectPreviousUntouched();
+  });
+
+  it.each([
+    ["corrupt", "/d/p.qlp", /^Could not open the project: \S/],
+    ["wrong format", "/d/p.qlp", /^Could not open the project: Not a valid Quillary/],
+    ["no save time", "/d/p.qlp", /^Could not open the project: The project has no save time/],
+    ["an import nothing serves", "/d/notes.docx", /^Could not open the file: Importing \.docx files is not available yet$/],
+  ] as [string, string, RegExp][])(
+    "Open File or Project of a %s file shows the reason, then starts a new project and binds nothing",
+    async (name, path, text) => {
+      if (name in CASES) CASES[name as Case]();
+      const bytes = fakeHost.files.get("/d/p.qlp");
+      fakeHost.dialogAnswers = [path];
+      await openFileOrProject("writer");
+      expect(fakeHost.messages.map((m) => m.text)).toHaveLength(1);
+      expect(fakeHost.messages[0]).toMatchObject({ title: "Quillary", kind: "error" });
+      expect(fakeHost.messages[0].text).toMatch(text);
+      expect(state().currentProject).toMatchObject({ name: "Untitled Project", mode: "writer" });
+      expect(state().currentProject?.path).toBeUndefined();
+      expect(fakeHost.files.get("/d/p.qlp")).toBe(bytes);
+      expect(fakeHost.writes).toEqual([]);
+    },
+  );
+
+  it("Open File or Project with nothing at the picked path binds a new project to it, without a box", async () => {
+    fakeHost.dialogAnswers = ["/d/Fresh.qlp"];
+    await openFileOrProject("essay");
+    expect(state().currentProject).toMatchObject({ name: "Fresh", mode: "essay", path: "/d/Fresh.qlp" });
+    expect(state().projectMetadata).toEqual({ mood: "calm" });
+    expect(fakeHost.messages).toEqual([]);
+  });
+
+  it("a missing file shows no box: File ▸ Open changes nothing, a recent entry opens without a load", async () => {
+    fakeHost.dialogAnswers = ["/d/p.qlp"];
+    await handleOpen();
+    expectPreviousUntouched();
+    await openRecentProjectReporting({ id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] });
+    expect(state().currentProject?.id).toBe("r");
+    expect(fakeHost.messages).toEqual([]);
+  });
+
   it.each(["corrupt", "wrong format", "no save time", "unreachable"] as Case[])(
     "a recent entry whose file is %s fails with nothing changed and stays listed",
     async (name) => {
@@ -141,13 +202,13 @@ describe("every way of opening", () => {
     const entry: Project = { id: "prev", name: "Previous", mode: "journal", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
     state().setCurrentProject({ ...state().currentProject!, path: "/d/p.qlp" });
     useSavedStateStore.setState({ isSaved: false });
-  useUIStore.setState({ currentView: "welcome" });
+    useUIStore.setState({ currentView: "welcome" });
     await openRecentProject(entry);
     expectPreviousUntouched();
     expect(state().currentProject!.tree.map((n) => n.id)).toEqual(["x"]);
     expect(state().projectMetadata).toEqual({ mood: "calm" });
     expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor" });
-  expect(useSavedStateStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it.each([
@@ -160,6 +221,17 @@ describe("every way of opening", () => {
     if (outcome === "error") await expect(openProjectPath("/d/p.qlp")).rejects.toBeTruthy();
     else expect(await openProjectPath("/d/p.qlp")).toBe(outcome);
     expectPreviousUntouched();
+  });
+
+  it("a stored mode this program does not know survives opening and saving", async () => {
+    putFile("/d/novel.qlp", essayQlp.replace('"mode": "essay"', '"mode": "novel"'));
+    expect(await openProjectPath("/d/novel.qlp")).toBe(true);
+    syncDocumentSwitch();
+    expect(useUIStore.getState().writingMode).toBe("book");
+    await performSave();
+    const saved = JSON.parse(fakeHost.files.get("/d/novel.qlp")!);
+    expect(saved.manifest.mode).toBe("novel");
+    expect(state().recentProjects[0].mode).toBe("novel");
   });
 
   it("openProjectPath of a folder without project.json gives false", async () => {

@@ -3,6 +3,7 @@
 import { closeWindow } from "../host";
 import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
+import { reportOpenFailure } from "./openProject";
 import { loadProject, pickProjectFile } from "./projectFile";
 import { useProjectStore } from "./projectStore";
 import { useSavedStateStore } from "./savedState";
@@ -27,15 +28,21 @@ export function handleCloseProject(): void {
   closeOrAsk("close");
 }
 
-/** File ▸ Open: a project that is missing or cannot be read changes nothing. */
+/** File ▸ Open: nothing at the path changes nothing; a project that cannot be read is reported and changes nothing. */
 export async function handleOpen(): Promise<void> {
+  let path: string | null;
   try {
-    const path = await pickProjectFile();
-    if (path === null) return;
+    path = await pickProjectFile();
+  } catch (error) {
+    console.error("Opening the project failed:", error);
+    return;
+  }
+  if (path === null) return;
+  try {
     const loaded = await loadProject(path);
     if (loaded) hydrateProject(loaded, path);
   } catch (error) {
-    console.error("Opening the project failed:", error);
+    await reportOpenFailure(error);
   }
 }
 

@@ -3,7 +3,7 @@
 // checked before it reaches the stores.
 import { isJsonObject } from "../story/jsonRecords";
 import { newId } from "../common/ids";
-import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "../common/model";
+import { DEFAULT_WRITING_MODE, type DocumentKind, type ProjectMode, type TreeNode } from "../common/model";
 
 export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
@@ -13,7 +13,8 @@ export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
 export interface ProjectManifest {
   id: string;
   name: string;
-  mode: WritingModeId;
+  /** As stored: a mode this program does not know is kept, so a save writes it back. */
+  mode: ProjectMode;
   createdAt?: string;
   /** ISO-8601 UTC time of the write; a manifest read without it cannot be opened. */
   lastModified?: string;
@@ -153,7 +154,7 @@ export function checkManifest(value: unknown): ProjectManifest {
   const manifest: ProjectManifest = {
     id: asText(value.id) ?? newId(),
     name: asText(value.name) ?? "Untitled Project",
-    mode: isWritingModeId(value.mode) ? value.mode : DEFAULT_WRITING_MODE,
+    mode: typeof value.mode === "string" && value.mode !== "" ? value.mode : DEFAULT_WRITING_MODE,
     tree: checkTree(value.tree),
   };
   put(manifest, "createdAt", asText(value.createdAt));

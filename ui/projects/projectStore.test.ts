@@ -206,8 +206,8 @@ describe("the recent list", () => {
     expect(loadRecentProjects()).toEqual([]);
   });
 
-  it("checks stored entries: unknown modes become book, duplicates are dropped, trees are empty", () => {
+  it("checks stored entries: unknown modes stay as stored, duplicates are dropped, trees are empty", () => {
     localStorage.setItem(RECENT_PROJECTS_KEY, '[{"id":"a","name":"A","mode":"poem","lastModified":"x"},{"id":"a","name":"A2"}]');
-    expect(loadRecentProjects()).toEqual([{ id: "a", name: "A", mode: "book", lastModified: "x", tree: [] }]);
+    expect(loadRecentProjects()).toEqual([{ id: "a", name: "A", mode: "poem", lastModified: "x", tree: [] }]);
   });
 });

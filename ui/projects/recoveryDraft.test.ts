@@ -69,7 +69,7 @@ describe("writing and reading the draft", () => {
     );
     expect(readDraft()).toEqual({
       savedAt: "x",
-      project: { id: "d", name: "3", mode: "book", lastModified: "", tree: [{ id: "a", label: "a", icon: "FileText", depth: 1 }] },
+      project: { id: "d", name: "3", mode: "poem", lastModified: "", tree: [{ id: "a", label: "a", icon: "FileText", depth: 1 }] },
       documents: { a: { title: "1", content: "<p></p>", notes: "" } },
       metadata: { k: "v" },
       selectedNodeId: null,

@@ -1,12 +1,12 @@
 // The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
 import { safeLocalStorage } from "../common/safeLocalStorage";
-import { useUIStore } from "../common/uiStore";
 import { isJsonObject } from "../story/jsonRecords";
-import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
+import { DEFAULT_WRITING_MODE, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
-import { markEdited, useSavedStateStore } from "./savedState";
+import { openProjectInStores } from "./openProject";
+import { useSavedStateStore } from "./savedState";
 
 export const DRAFT_STORAGE_KEY = "vantor-draft";
 
@@ -64,7 +64,7 @@ function checkProject(raw: Record<string, unknown>): Project | null {
   const project: Project = {
     id: raw.id,
     name: text(raw.name, "Untitled Project"),
-    mode: isWritingModeId(raw.mode) ? raw.mode : "book",
+    mode: typeof raw.mode === "string" && raw.mode !== "" ? raw.mode : DEFAULT_WRITING_MODE,
     lastModified: text(raw.lastModified, ""),
     tree: checkTree(raw.tree),
   };
@@ -112,15 +112,15 @@ export function clearDraft(): void {
 
 /** Makes the draft the open, unsaved project in the editor view and removes the stored draft. */
 export function restoreDraft(draft: RecoveryDraft): void {
-  const store = useProjectStore.getState();
-  store.setCurrentProject(draft.project);
-  useProjectStore.setState({ lastDeleted: null });
-  store.setDocuments(draft.documents);
-  if (draft.selectedNodeId !== null) store.setSelectedNode(draft.selectedNodeId);
-  store.setProjectMetadata(draft.metadata ?? {});
-  const ui = useUIStore.getState();
-  ui.setWritingMode(draft.project.mode);
-  ui.setCurrentView("editor");
-  markEdited();
+  // The draft holds no open folders and no chat: both stay as they are.
+  openProjectInStores(
+    {
+      project: draft.project,
+      documents: draft.documents,
+      selectedNodeId: draft.selectedNodeId ?? undefined,
+      metadata: draft.metadata ?? {},
+    },
+    { addToRecent: false, chat: "keep", markUnsaved: true },
+  );
   clearDraft();
 }

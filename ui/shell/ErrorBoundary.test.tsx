@@ -48,7 +48,7 @@ describe("error screen", () => {
   it("Back to dashboard keeps the unsaved work as a draft, then shows the start screen with no project", () => {
     useProjectStore.getState().setCurrentProject(project);
     useSavedStateStore.setState({ isSaved: false });
-  useUIStore.setState({ currentView: "editor", isLocked: true });
+    useUIStore.setState({ currentView: "editor", isLocked: true });
     render(
       <ErrorBoundary>
         <Fragile />

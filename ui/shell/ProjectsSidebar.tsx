@@ -4,7 +4,7 @@ import { ChevronDown, Folder, Pencil, Plus } from "lucide-react";
 import type { Project } from "../common/model";
 import { ProjectTree } from "../projects/ProjectTree";
 import { useProjectStore } from "../projects/projectStore";
-import { openRecentProject } from "../projects/openRecentProject";
+import { openRecentProjectReporting } from "../projects/openRecentProject";
 import { useProjectActions } from "./useProjectActions";
 import { JournalCalendar } from "./pendingViews";
 import { useOutsidePress } from "./useOutsidePress";
@@ -26,7 +26,7 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
   const choose = (entry: Project) => {
     if (!entry.path) return;
     setOpen(false);
-    void openRecentProject(entry).catch((error) => console.error("Opening the recent project failed", error));
+    void openRecentProjectReporting(entry);
   };
 
   return (

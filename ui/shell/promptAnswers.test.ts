@@ -62,7 +62,7 @@ describe("exit prompt", () => {
     useUIStore.getState().setExitConfirmOpen(true);
     cancelExit();
     expect(useUIStore.getState()).toMatchObject({ exitConfirmOpen: false, currentView: "editor" });
-  expect(useSavedStateStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 });
 
@@ -85,7 +85,7 @@ describe("unsaved-changes prompt", () => {
     useUIStore.getState().setUnsavedPromptAction("close");
     discardAndClose();
     expect(useUIStore.getState()).toMatchObject({ unsavedPromptAction: null, currentView: "welcome" });
-  expect(useSavedStateStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it("Cancel keeps the project open", () => {

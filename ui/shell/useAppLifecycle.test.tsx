@@ -10,11 +10,13 @@ const host = vi.hoisted(() => ({
   onCloseRequested: vi.fn(),
   launchFile: vi.fn(),
   listen: vi.fn(),
+  message: vi.fn(),
 }));
 vi.mock("../host", () => ({
   onCloseRequested: host.onCloseRequested,
   launchFile: host.launchFile,
   listen: host.listen,
+  message: host.message,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn() }));
 vi.mock("../projects/openAnyPath", () => opener);
@@ -317,6 +319,20 @@ describe("project handed over by the host", () => {
     render(<Probe />);
     await flush();
     expect(host.calls.at(-1)).toBe("listen open-qlp-file");
+  });
+
+  it("a launch file or a hand-over that cannot be read shows the reader's reason; one with nothing there shows nothing", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    host.launchAnswer = "/w/broken.qlp";
+    opener.openAnyPath.mockRejectedValueOnce(new Error("not a project")).mockResolvedValueOnce(false).mockRejectedValueOnce(new Error("bad JSON"));
+    render(<Probe />);
+    await flush();
+    await act(async () => host.events.get("open-qlp-file")!({ payload: "/w/missing.qlp" }));
+    await act(async () => host.events.get("open-qlp-file")!({ payload: "/w/other.qlp" }));
+    expect(host.message.mock.calls).toEqual([
+      ["Could not open the project: not a project", { title: "Quillary", kind: "error" }],
+      ["Could not open the project: bad JSON", { title: "Quillary", kind: "error" }],
+    ]);
   });
 
   it("opens the launch file once, however often the root mounts", async () => {
