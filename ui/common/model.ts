@@ -55,13 +55,21 @@ export interface ProjectDocument {
 }
 
 /**
- * Node id to document. Entries keep insertion order (a replaced entry keeps its
- * place), which is the order the whole-project text walks.
+ * Node id to document. Entries keep insertion order (a replaced entry keeps its place), which is
+ * the order the whole-project text walks. A `Map`, so that every id a file holds is data: ids
+ * such as "__proto__" or "constructor" are plain keys, and integer-like ids keep their place.
  */
-export type DocumentMap = Record<string, ProjectDocument>;
+export type DocumentMap = ReadonlyMap<string, ProjectDocument>;
 
-/** A flat map of text values: the mode's metadata fields plus `wordTarget` and `wordHistory`. */
-export type ProjectMetadata = Record<string, string>;
+/** A flat map of text values: the mode's metadata fields plus `wordTarget` and `wordHistory`; in insertion order. */
+export type ProjectMetadata = ReadonlyMap<string, string>;
+
+/** A copy of the map with the key set to the value; a key already present keeps its place. */
+export function withEntry<V>(map: ReadonlyMap<string, V>, key: string, value: V): Map<string, V> {
+  const next = new Map(map);
+  next.set(key, value);
+  return next;
+}
 
 export interface Project {
   /** A random UUID for projects made in the interface; as stored for loaded ones. */

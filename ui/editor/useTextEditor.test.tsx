@@ -7,13 +7,14 @@ import { useEditorStore } from "../common/editorStore";
 import { TextEditorPane } from "./TextEditorPane";
 import { flushWordCount } from "./wordCountScheduler";
 import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const initialProject = useProjectStore.getState();
 const initialUI = useUIStore.getState();
 const initialEditor = useEditorStore.getState();
 
 function openProject(id: string, documents: Record<string, string>, selected: string) {
-  const map = Object.fromEntries(Object.entries(documents).map(([key, content]) => [key, { title: key, content, notes: "" }]));
+  const map = new Map(Object.entries(documents).map(([key, content]) => [key, { title: key, content, notes: "" }]));
   useProjectStore.setState({
     currentProject: { id, name: "P", mode: "book", lastModified: "2026-01-01", tree: [] },
     documents: map,
@@ -67,7 +68,7 @@ describe("the text editor", () => {
       liveEditor().commands.insertContentAt(1, "unsaved ");
     });
     act(() =>
-      useProjectStore.getState().setDocuments({ a: { title: "a", content: "<p>restored</p>", notes: "" } }),
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "a", content: "<p>restored</p>", notes: "" } })),
     );
     expect(liveEditor().getHTML()).toBe("<p>restored</p>");
     expect(liveEditor().can().undo()).toBe(false);

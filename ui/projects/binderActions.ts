@@ -69,7 +69,7 @@ function appendCharacter(nodeId: string, character: Character): boolean {
     const editor = useEditorStore.getState();
     editor.setContent(serializeCharacters([...parseCharacters(editor.content), character]));
   } else {
-    const doc = projects.documents[nodeId];
+    const doc = projects.documents.get(nodeId);
     if (!doc) return false;
     projects.setDocument(nodeId, { ...doc, content: serializeCharacters([...parseCharacters(doc.content), character]) });
   }

@@ -31,12 +31,12 @@ export function buildHydratedProject(loaded: LoadedProject, path: string, varian
     throw new Error("The project has no save time (lastModified) and cannot be opened");
   }
   const tree = manifest.tree.length > 0 ? manifest.tree : getDefaultTreeForMode(layoutModeOf(manifest.mode));
-  const documents: DocumentMap = {};
+  const documents = new Map<string, ProjectDocument>();
   let words = 0;
   for (const scene of scenes) {
     const doc: ProjectDocument = { title: scene.title, content: scene.content, notes: scene.notes };
     if (scene.kind) doc.kind = scene.kind;
-    documents[scene.id] = doc;
+    documents.set(scene.id, doc);
     words += Number.isFinite(scene.wordCount) ? scene.wordCount : 0;
   }
   const project: Project = {
@@ -70,7 +70,7 @@ export function hydrateProject(loaded: LoadedProject, path: string, variant: Hyd
       documents,
       selectedNodeId,
       expandedNodeIds: new Set(getExpandableNodeIds(project.tree)),
-      metadata: { ...(loaded.manifest.metadata ?? {}) },
+      metadata: new Map(loaded.manifest.metadata ?? []),
     },
     { addToRecent: variant === "open", showWorkspace: variant === "open", chat: { restore: loaded.manifest.chatHistory } },
   );

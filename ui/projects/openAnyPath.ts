@@ -58,11 +58,11 @@ export function setFileImporter(next: FileImporter | null): void {
 
 /** The new, unsaved project of the mode `document` that the imported pages make. */
 export function importedProject(path: string, pages: readonly ImportedPage[]): { project: Project; documents: DocumentMap } {
-  const documents: DocumentMap = {};
+  const documents = new Map<string, ProjectDocument>();
   for (const page of pages) {
     const doc: ProjectDocument = { title: page.title, content: page.content, notes: "" };
     if (page.kind !== undefined) doc.kind = page.kind;
-    documents[page.id] = doc;
+    documents.set(page.id, doc);
   }
   const project: Project = {
     id: newId(),
@@ -87,7 +87,7 @@ export async function openAnyPath(path: string): Promise<boolean> {
   if (pages.length === 0) throw new Error("The file holds nothing to import");
   const { project, documents } = importedProject(path, pages);
   openProjectInStores(
-    { project, documents, selectedNodeId: pages[0].id, expandedNodeIds: new Set(), metadata: {} },
+    { project, documents, selectedNodeId: pages[0].id, expandedNodeIds: new Set(), metadata: new Map() },
     { chat: "clear", markUnsaved: true },
   );
   return true;

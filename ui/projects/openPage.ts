@@ -8,7 +8,7 @@ import { countContentWords } from "./wordCount";
 export function editorDocumentFor(documents: DocumentMap, pageId: string): ProjectDocument {
   const editor = useEditorStore.getState();
   const doc: ProjectDocument = { title: editor.currentSceneTitle, content: editor.content, notes: editor.sceneNotes };
-  const stored = Object.prototype.hasOwnProperty.call(documents, pageId) ? documents[pageId] : undefined;
+  const stored = documents.get(pageId);
   if (stored?.kind !== undefined) doc.kind = stored.kind;
   return doc;
 }
@@ -23,7 +23,7 @@ export function writeBackOpenPage(): void {
 /** Loads a page into the editor store: its document, or an empty page titled with its id. */
 export function loadPageIntoEditor(pageId: string): void {
   const documents = useProjectStore.getState().documents;
-  const doc = Object.prototype.hasOwnProperty.call(documents, pageId) ? documents[pageId] : undefined;
+  const doc = documents.get(pageId);
   const editor = useEditorStore.getState();
   const content = doc?.content ?? "<p></p>";
   editor.setContent(content);

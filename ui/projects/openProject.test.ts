@@ -15,6 +15,7 @@ import { useProjectStore, type ProjectState } from "./projectStore";
 import { restoreDraft, type RecoveryDraft } from "./recoveryDraft";
 import { useSavedStateStore } from "./savedState";
 import { openExample, openFileOrProject, startWriting } from "./welcomeActions";
+import { asMap } from "../testing/maps";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
 
@@ -24,7 +25,7 @@ const previous: Project = { id: "prev", name: "Previous", mode: "journal", lastM
 
 function openPrevious(): void {
   openProjectInStores(
-    { project: previous, documents: { x: { title: "X", content: "<p>previous</p>", notes: "" } }, selectedNodeId: "x", expandedNodeIds: new Set(["x"]), metadata: { mood: "calm" } },
+    { project: previous, documents: asMap({ x: { title: "X", content: "<p>previous</p>", notes: "" } }), selectedNodeId: "x", expandedNodeIds: new Set(["x"]), metadata: asMap({ mood: "calm" }) },
     { chat: "keep", addToRecent: false },
   );
 }
@@ -32,8 +33,8 @@ function openPrevious(): void {
 const draft: RecoveryDraft = {
   savedAt: "2026-03-04T05:06:07.000Z",
   project: { id: "d", name: "Drafted", mode: "essay", lastModified: "2026-03-01", tree: [{ id: "a", label: "A", icon: "FileText", depth: 1 }] },
-  documents: { a: { title: "A", content: "<p>kept</p>", notes: "" } },
-  metadata: { subject: "History" },
+  documents: asMap({ a: { title: "A", content: "<p>kept</p>", notes: "" } }),
+  metadata: asMap({ subject: "History" }),
   selectedNodeId: "a",
 };
 
@@ -106,7 +107,7 @@ describe("making a project the open one", () => {
     expect(state().currentProject?.path).toBeUndefined();
     expect(state().selectedNodeId).toBe("imported-main");
     expect([...state().expandedNodeIds]).toEqual([]);
-    expect(state().projectMetadata).toEqual({});
+    expect(state().projectMetadata).toEqual(new Map());
     expect(state().recentProjects[0].name).toBe("Chapter 1.final");
     expect(useUIStore.getState()).toMatchObject({ writingMode: "document", currentView: "editor" });
     expect(useSavedStateStore.getState().isSaved).toBe(false);

@@ -28,7 +28,7 @@ export function openEntryWithoutLoad(entry: RecentProjectEntry): void {
   const firstId = getFirstSelectedNodeId(layoutModeOf(project.mode));
   const selected = findNode(project.tree, firstId) ? firstId : (getNodeIdsFromTree(project.tree)[0] ?? null);
   openProjectInStores(
-    { project, documents: {}, selectedNodeId: selected, expandedNodeIds: new Set(getExpandableNodeIds(project.tree)), metadata: {} },
+    { project, documents: new Map(), selectedNodeId: selected, expandedNodeIds: new Set(getExpandableNodeIds(project.tree)), metadata: new Map() },
     { addToRecent: false, chat: "clear" },
   );
 }

@@ -16,6 +16,7 @@ import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync
 import { openFileOrProject } from "./welcomeActions";
 import { performSave } from "./savePipeline";
 import { useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
 
@@ -25,9 +26,9 @@ const state = () => useProjectStore.getState();
 function openPrevious(): void {
   const project: Project = { id: "prev", name: "Previous", mode: "journal", lastModified: "2026-01-01", tree: [{ id: "x", label: "X", icon: "FileText", depth: 1 }] };
   state().setCurrentProject(project);
-  state().setDocuments({ x: { title: "X", content: "<p>previous</p>", notes: "" } });
+  state().setDocuments(asMap({ x: { title: "X", content: "<p>previous</p>", notes: "" } }));
   state().setSelectedNode("x");
-  state().setProjectMetadata({ mood: "calm" });
+  state().setProjectMetadata(asMap({ mood: "calm" }));
   useAIStore.getState().restoreChat([{ id: "c", role: "user", content: "old chat" }]);
   syncDocumentSwitch();
 }
@@ -59,7 +60,7 @@ afterEach(() => {
 
 function expectPreviousUntouched(): void {
   expect(state().currentProject?.id).toBe("prev");
-  expect(state().documents.x.content).toBe("<p>previous</p>");
+  expect(state().documents.get("x")!.content).toBe("<p>previous</p>");
   expect(useEditorStore.getState().content).toBe("<p>previous</p>");
   expect(useAIStore.getState().messages).toHaveLength(1);
 }
@@ -72,7 +73,7 @@ describe("hydrateProject", () => {
     expect(state().currentProject).toMatchObject({ id: "3f2b8c1e-0000-4000-8000-000000000001", path: "/d/essay.qlp", lastModified: "2026-02-23", wordCount: 3, progressPercent: 0 });
     expect(state().selectedNodeId).toBe("intro");
     expect([...state().expandedNodeIds]).toEqual(["outline", "empty-folder"]);
-    expect(state().projectMetadata).toEqual({ wordHistory: '{"2026-02-23":3}' });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ wordHistory: '{"2026-02-23":3}' })));
     expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor" });
     expect(useSavedStateStore.getState().isSaved).toBe(false);
     expect(state().recentProjects[0].id).toBe("3f2b8c1e-0000-4000-8000-000000000001");
@@ -163,7 +164,7 @@ describe("every way of opening", () => {
     fakeHost.dialogAnswers = ["/d/Fresh.qlp"];
     await openFileOrProject("essay");
     expect(state().currentProject).toMatchObject({ name: "Fresh", mode: "essay", path: "/d/Fresh.qlp" });
-    expect(state().projectMetadata).toEqual({ mood: "calm" });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ mood: "calm" })));
     expect(fakeHost.messages).toEqual([]);
   });
 
@@ -192,8 +193,8 @@ describe("every way of opening", () => {
     const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
     await openRecentProject(entry);
     expect(state().currentProject).toMatchObject({ id: "r", path: "/d/p.qlp", tree: [] });
-    expect(state().documents).toEqual({});
-    expect(state().projectMetadata).toEqual({});
+    expect(state().documents).toEqual(new Map());
+    expect(state().projectMetadata).toEqual(new Map());
     expect(useAIStore.getState().messages).toEqual([]);
     expect(useUIStore.getState()).toMatchObject({ writingMode: "book", currentView: "editor" });
   });
@@ -206,7 +207,7 @@ describe("every way of opening", () => {
     await openRecentProject(entry);
     expectPreviousUntouched();
     expect(state().currentProject!.tree.map((n) => n.id)).toEqual(["x"]);
-    expect(state().projectMetadata).toEqual({ mood: "calm" });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ mood: "calm" })));
     expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor" });
     expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
@@ -247,7 +248,7 @@ describe("every way of opening", () => {
     await openProjectPath("/d/essay.qlp");
     syncDocumentSwitch();
     expect(useEditorStore.getState().content).toBe("<p>Un café noir</p>");
-    expect(state().documents.intro.content).toBe("<p>Un café noir</p>");
+    expect(state().documents.get("intro")!.content).toBe("<p>Un café noir</p>");
   });
 
   it("the reload after a restore adds no recent entry and keeps the view", async () => {
@@ -263,13 +264,13 @@ describe("every way of opening", () => {
 
 describe("the document switch", () => {
   it("writes the open page back when the selection moves, and never into another project", () => {
-    state().setDocuments({ x: { title: "X", content: "<p>x</p>", notes: "", kind: "text" } });
+    state().setDocuments(asMap({ x: { title: "X", content: "<p>x</p>", notes: "", kind: "text" } }));
     state().setCurrentProject({ ...state().currentProject!, tree: [...state().currentProject!.tree, { id: "y", label: "Y", icon: "FileText", depth: 1 }] });
     syncDocumentSwitch();
     useEditorStore.getState().setContent("<p>x edited</p>");
     state().setSelectedNode("y");
     syncDocumentSwitch();
-    expect(state().documents.x).toEqual({ title: "X", content: "<p>x edited</p>", notes: "", kind: "text" });
+    expect(state().documents.get("x")!).toEqual({ title: "X", content: "<p>x edited</p>", notes: "", kind: "text" });
     expect(useEditorStore.getState()).toMatchObject({ content: "<p></p>", currentSceneTitle: "y", wordCount: 0 });
 
     // Close without saving, then open a project with the same id: nothing of y's text goes into it.
@@ -278,10 +279,10 @@ describe("the document switch", () => {
     state().setCurrentProject(null);
     syncDocumentSwitch();
     state().setCurrentProject(same);
-    state().setDocuments({ x: { title: "X", content: "<p>from disk</p>", notes: "" } });
+    state().setDocuments(asMap({ x: { title: "X", content: "<p>from disk</p>", notes: "" } }));
     state().setSelectedNode("x");
     syncDocumentSwitch();
-    expect(state().documents.y).toBeUndefined();
+    expect(state().documents.get("y")!).toBeUndefined();
     expect(useEditorStore.getState().content).toBe("<p>from disk</p>");
   });
 
@@ -290,7 +291,7 @@ describe("the document switch", () => {
     syncDocumentSwitch();
     state().deleteTreeNode("x");
     syncDocumentSwitch();
-    expect(state().documents.x).toBeUndefined();
+    expect(state().documents.get("x")!).toBeUndefined();
     expect(state().selectedNodeId).toBe("y");
   });
 });

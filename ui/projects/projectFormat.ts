@@ -3,7 +3,8 @@
 // checked before it reaches the stores.
 import { isJsonObject } from "../story/jsonRecords";
 import { newId } from "../common/ids";
-import { DEFAULT_WRITING_MODE, type DocumentKind, type ProjectMode, type TreeNode } from "../common/model";
+import { formatJson, orderedEntries, parseJson } from "./orderedJson";
+import { DEFAULT_WRITING_MODE, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../common/model";
 
 export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
@@ -20,7 +21,8 @@ export interface ProjectManifest {
   lastModified?: string;
   lastOpenSceneId?: string;
   tree: TreeNode[];
-  metadata?: Record<string, string>;
+  /** In the order it is stored. */
+  metadata?: ProjectMetadata;
   chatHistory?: unknown;
 }
 
@@ -47,10 +49,7 @@ export interface LoadedProject {
 
 const DOCUMENT_KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
 
-/** The standard two-space layout; JSON.stringify writes non-ASCII characters as themselves. */
-export function formatJson(value: unknown): string {
-  return JSON.stringify(value, null, 2);
-}
+export { formatJson } from "./orderedJson";
 
 function put<T extends object, K extends keyof T>(target: T, key: K, value: T[K] | undefined): void {
   if (value !== undefined) target[key] = value;
@@ -138,12 +137,13 @@ export function checkTree(value: unknown): TreeNode[] {
   return walk(value, 1);
 }
 
-function checkMetadata(value: unknown): Record<string, string> | undefined {
+/** The metadata as read, in the order of the text; every key is data, "__proto__" included. */
+export function checkMetadata(value: unknown): Map<string, string> | undefined {
   if (!isJsonObject(value)) return undefined;
-  const out: Record<string, string> = {};
-  for (const [key, raw] of Object.entries(value)) {
+  const out = new Map<string, string>();
+  for (const [key, raw] of orderedEntries(value)) {
     const text = asText(raw);
-    if (text !== undefined) out[key] = text;
+    if (text !== undefined) out.set(key, text);
   }
   return out;
 }
@@ -189,7 +189,7 @@ export function checkScenes(value: unknown): SceneRecord[] {
 
 /** Parses the text of a ".qlp" file; fails with the parser's error or NOT_A_PROJECT_FILE. */
 export function parseProjectFile(text: string): LoadedProject {
-  const parsed: unknown = JSON.parse(stripBom(text));
+  const parsed: unknown = parseJson(stripBom(text));
   if (!isJsonObject(parsed) || parsed.format !== "qlp" || !("manifest" in parsed) || parsed.manifest == null) {
     throw new Error(NOT_A_PROJECT_FILE);
   }
@@ -197,7 +197,7 @@ export function parseProjectFile(text: string): LoadedProject {
 }
 
 export function parseManifestFile(text: string): ProjectManifest {
-  return checkManifest(JSON.parse(stripBom(text)));
+  return checkManifest(parseJson(stripBom(text)));
 }
 
 export function stripBom(text: string): string {

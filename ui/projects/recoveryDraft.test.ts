@@ -5,6 +5,7 @@ import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, clearDraft, readDraft, restoreDraft, writeDraft } from "./recoveryDraft";
 import { useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
 const project: Project = {
   id: "p1",
@@ -19,9 +20,9 @@ beforeEach(() => {
   localStorage.clear();
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
-  s.setDocuments({ a: { title: "A", content: "<p>stored</p>", notes: "", kind: "text" } });
+  s.setDocuments(asMap({ a: { title: "A", content: "<p>stored</p>", notes: "", kind: "text" } }));
   s.setSelectedNode("a");
-  s.setProjectMetadata({ thesis: "T" });
+  s.setProjectMetadata(asMap({ thesis: "T" }));
   useEditorStore.setState({ content: "<p>typed</p>", currentSceneTitle: "A", sceneNotes: "n" });
 });
 afterEach(() => {
@@ -43,8 +44,8 @@ describe("writing and reading the draft", () => {
     expect(writeDraft()).toBe(true);
     const raw = JSON.parse(localStorage.getItem(DRAFT_STORAGE_KEY)!);
     expect(Object.keys(raw)).toEqual(["savedAt", "project", "documents", "metadata", "selectedNodeId"]);
-    expect(readDraft()!.documents.a).toEqual({ title: "A", content: "<p>typed</p>", notes: "n", kind: "text" });
-    expect(useProjectStore.getState().documents.a.content).toBe("<p>stored</p>");
+    expect(readDraft()!.documents.get("a")!).toEqual({ title: "A", content: "<p>typed</p>", notes: "n", kind: "text" });
+    expect(useProjectStore.getState().documents.get("a")!.content).toBe("<p>stored</p>");
   });
 
   it.each([
@@ -70,8 +71,8 @@ describe("writing and reading the draft", () => {
     expect(readDraft()).toEqual({
       savedAt: "x",
       project: { id: "d", name: "3", mode: "poem", lastModified: "", tree: [{ id: "a", label: "a", icon: "FileText", depth: 1 }] },
-      documents: { a: { title: "1", content: "<p></p>", notes: "" } },
-      metadata: { k: "v" },
+      documents: new Map([["a", { title: "1", content: "<p></p>", notes: "" }]]),
+      metadata: new Map([["k", "v"]]),
       selectedNodeId: null,
     });
   });
@@ -87,8 +88,8 @@ it("restoring makes the draft the open, unsaved project and removes it", () => {
   restoreDraft({ ...draft, selectedNodeId: null });
   const s = useProjectStore.getState();
   expect(s.currentProject).toEqual(project);
-  expect(s.documents.a.content).toBe("<p>typed</p>");
-  expect(s.projectMetadata).toEqual({ thesis: "T" });
+  expect(s.documents.get("a")!.content).toBe("<p>typed</p>");
+  expect(s.projectMetadata).toEqual(new Map(Object.entries({ thesis: "T" })));
   expect(useUIStore.getState()).toMatchObject({ currentView: "editor", writingMode: "essay" });
   expect(useSavedStateStore.getState().isSaved).toBe(false);
   expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();

@@ -1,11 +1,12 @@
 // The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
 import { safeLocalStorage } from "../common/safeLocalStorage";
 import { isJsonObject } from "../story/jsonRecords";
-import { DEFAULT_WRITING_MODE, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
+import { DEFAULT_WRITING_MODE, withEntry, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
 import { openProjectInStores } from "./openProject";
+import { compactJson, orderedEntries, parseJson } from "./orderedJson";
 import { useSavedStateStore } from "./savedState";
 
 export const DRAFT_STORAGE_KEY = "vantor-draft";
@@ -22,8 +23,7 @@ export interface RecoveryDraft {
 export function writeDraft(): boolean {
   const { currentProject, documents, projectMetadata, selectedNodeId } = useProjectStore.getState();
   if (!currentProject || useSavedStateStore.getState().isSaved) return false;
-  const copy: DocumentMap = { ...documents };
-  if (selectedNodeId !== null) copy[selectedNodeId] = editorDocumentFor(documents, selectedNodeId);
+  const copy = selectedNodeId !== null ? withEntry(documents, selectedNodeId, editorDocumentFor(documents, selectedNodeId)) : documents;
   const draft: RecoveryDraft = {
     savedAt: new Date().toISOString(),
     project: currentProject,
@@ -34,7 +34,7 @@ export function writeDraft(): boolean {
   try {
     const store = safeLocalStorage();
     if (!store) return false;
-    store.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
+    store.setItem(DRAFT_STORAGE_KEY, compactJson(draft));
     return true;
   } catch {
     // A full or refusing storage: no draft this time.
@@ -49,12 +49,12 @@ function text(value: unknown, fallback: string): string {
 const KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
 
 function checkDocuments(value: Record<string, unknown>): DocumentMap {
-  const out: DocumentMap = {};
-  for (const [id, raw] of Object.entries(value)) {
+  const out = new Map<string, ProjectDocument>();
+  for (const [id, raw] of orderedEntries(value)) {
     if (!isJsonObject(raw)) continue;
     const doc: ProjectDocument = { title: text(raw.title, id), content: text(raw.content, "<p></p>"), notes: text(raw.notes, "") };
     if (typeof raw.kind === "string" && KINDS.includes(raw.kind)) doc.kind = raw.kind as ProjectDocument["kind"];
-    out[id] = doc;
+    out.set(id, doc);
   }
   return out;
 }
@@ -79,15 +79,15 @@ export function readDraft(): RecoveryDraft | null {
   try {
     const raw = safeLocalStorage()?.getItem(DRAFT_STORAGE_KEY);
     if (!raw) return null;
-    const parsed: unknown = JSON.parse(raw);
+    const parsed: unknown = parseJson(raw);
     if (!isJsonObject(parsed) || !isJsonObject(parsed.project) || !isJsonObject(parsed.documents) || typeof parsed.savedAt !== "string") {
       return null;
     }
     const project = checkProject(parsed.project);
     if (!project) return null;
-    const metadata: ProjectMetadata = {};
+    const metadata = new Map<string, string>();
     if (isJsonObject(parsed.metadata)) {
-      for (const [key, value] of Object.entries(parsed.metadata)) if (typeof value === "string") metadata[key] = value;
+      for (const [key, value] of orderedEntries(parsed.metadata)) if (typeof value === "string") metadata.set(key, value);
     }
     return {
       savedAt: parsed.savedAt,
@@ -118,7 +118,7 @@ export function restoreDraft(draft: RecoveryDraft): void {
       project: draft.project,
       documents: draft.documents,
       selectedNodeId: draft.selectedNodeId ?? undefined,
-      metadata: draft.metadata ?? {},
+      metadata: draft.metadata ?? new Map(),
     },
     { addToRecent: false, chat: "keep", markUnsaved: true },
   );

@@ -7,6 +7,7 @@ import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { performSave, updatedWordHistory } from "./savePipeline";
 import { markEdited, useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));
 
@@ -26,7 +27,7 @@ function openProject(path?: string): void {
   };
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
-  s.setDocuments({ a: { title: "A", content: "<p>one two</p>", notes: "", kind: "text" } });
+  s.setDocuments(asMap({ a: { title: "A", content: "<p>one two</p>", notes: "", kind: "text" } }));
   s.setSelectedNode("a");
   useEditorStore.setState({ content: "<p>one two</p>", currentSceneTitle: "A", sceneNotes: "" });
 }
@@ -117,7 +118,7 @@ describe("performSave", () => {
     expect(Object.values(JSON.parse(file.manifest.metadata.wordHistory))).toEqual([3]);
     expect(file.manifest.chatHistory).toHaveLength(50);
     expect(file.manifest.chatHistory.at(-1)).toEqual({ id: "m54", role: "user", content: "q54" });
-    expect(useProjectStore.getState().documents.a.content).toBe("<p>one two three</p>");
+    expect(useProjectStore.getState().documents.get("a")!.content).toBe("<p>one two three</p>");
   });
 
   it("a failed write shows one message, leaves the project unsaved and the old file in place", async () => {

@@ -16,7 +16,7 @@ import { getNodeIdsFromTree } from "./writingModes";
 /** The scene records of every page in preorder; a page without a document is an empty page titled with its id. */
 export function buildSceneRecords(tree: readonly TreeNode[], documents: DocumentMap): SceneRecord[] {
   return getNodeIdsFromTree(tree).map((id) => {
-    const doc = Object.prototype.hasOwnProperty.call(documents, id) ? documents[id] : undefined;
+    const doc = documents.get(id);
     if (!doc) return { id, title: id, content: "<p></p>", notes: "", wordCount: 0 };
     const record: SceneRecord = {
       id,
@@ -109,7 +109,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       const { documents, selectedNodeId } = useProjectStore.getState();
       const scenes = buildSceneRecords(project.tree, documents);
       const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
-      const history = updatedWordHistory(useProjectStore.getState().projectMetadata.wordHistory, localDateKey(new Date()), total);
+      const history = updatedWordHistory(useProjectStore.getState().projectMetadata.get("wordHistory"), localDateKey(new Date()), total);
       useProjectStore.getState().setMetadataField("wordHistory", history);
       const metadata: ProjectMetadata = useProjectStore.getState().projectMetadata;
       const manifest: ProjectManifest = {
@@ -121,7 +121,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
         tree: project.tree,
       };
       if (selectedNodeId !== null) manifest.lastOpenSceneId = selectedNodeId;
-      if (Object.keys(metadata).length > 0) manifest.metadata = { ...metadata };
+      if (metadata.size > 0) manifest.metadata = metadata;
       const chat = projectChat().historyForSave();
       if (chat) manifest.chatHistory = chat;
       await saveProject(project.path, manifest, scenes);

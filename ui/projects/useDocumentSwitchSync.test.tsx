@@ -26,5 +26,5 @@ it("loads the selected page of a freshly opened project into the editor after th
   );
   expect(useEditorStore.getState()).toMatchObject({ content: "<p>hello world</p>", currentSceneTitle: "Doc", sceneNotes: "note", wordCount: 2 });
   // Nothing was written back into the freshly loaded map.
-  expect(Object.keys(useProjectStore.getState().documents)).toEqual(["document"]);
+  expect([...useProjectStore.getState().documents.keys()]).toEqual(["document"]);
 });

@@ -9,7 +9,7 @@ const CARD = "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white s
 
 /** The body for the selected page's stored document; no document or no selection gives the text editor. */
 function PageBody() {
-  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents[s.selectedNodeId] : undefined));
+  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents.get(s.selectedNodeId) : undefined));
   switch (kind) {
     case "characters":
       return <CharacterBuilder />;

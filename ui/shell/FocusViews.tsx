@@ -68,7 +68,7 @@ export function FocusTextEditor() {
 }
 
 function FocusBody() {
-  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents[s.selectedNodeId] : undefined));
+  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents.get(s.selectedNodeId) : undefined));
   if (kind === "characters") return <CharacterBuilder />;
   if (kind === "sources") return <CitationManager />;
   if (kind === "sheet") return <SheetEditor />;

@@ -5,6 +5,7 @@ import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { useUIStore } from "../common/uiStore";
 import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const host = vi.hoisted(() => ({ setTitle: vi.fn(async (_title: string) => {}) }));
 vi.mock("../host", () => host);
@@ -28,11 +29,11 @@ function openProject(name = "Harbour"): void {
   const project: Project = { id: "p", name, mode: "book", lastModified: "2026-01-01", tree: [] };
   const store = useProjectStore.getState();
   store.setCurrentProject(project);
-  store.setDocuments({
+  store.setDocuments(asMap({
     a: { title: "A", content: words(100), notes: "" },
     b: { title: "B", content: words(100), notes: "" },
     c: { title: "C", content: words(100), notes: "" },
-  });
+  }));
   store.setSelectedNode("b");
 }
 
@@ -90,7 +91,7 @@ describe("TopBar word total and writing mode", () => {
     expect(useUIStore.getState().writingMode).toBe("essay");
     expect(useProjectStore.getState().currentProject!.mode).toBe("essay");
     expect(screen.getByTestId("save-state").textContent).toBe("Unsaved");
-    expect(Object.keys(useProjectStore.getState().documents)).toEqual(["a", "b", "c"]);
+    expect([...useProjectStore.getState().documents.keys()]).toEqual(["a", "b", "c"]);
   });
 });
 

@@ -79,7 +79,7 @@ describe("chooseFocusZone", () => {
     chooseFocusZone("reflect");
     const added = state().currentProject!.tree.at(-1)!;
     expect(added.label).toBe("Reflections");
-    expect(state().documents[added.id].kind).toBe("text");
+    expect(state().documents.get(added.id)!.kind).toBe("text");
     expect(useUIStore.getState().focusMode).toBe(true);
   });
 

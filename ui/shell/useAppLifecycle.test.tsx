@@ -38,6 +38,7 @@ import {
   useSessionBaseline,
 } from "./useAppLifecycle";
 import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",
@@ -353,12 +354,12 @@ describe("session baseline", () => {
     render(<Probe />);
     act(() => {
       useProjectStore.getState().setCurrentProject(project());
-      useProjectStore.getState().setDocuments({ a: { title: "A", content: "<p>one two three</p>", notes: "" } });
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "A", content: "<p>one two three</p>", notes: "" } }));
     });
     expect(useUIStore.getState().sessionBaselineWordCount).toBe(3);
     act(() => {
       useProjectStore.getState().setCurrentProject(project({ name: "Same id" }));
-      useProjectStore.getState().setDocuments({ a: { title: "A", content: "<p>one</p>", notes: "" } });
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "A", content: "<p>one</p>", notes: "" } }));
     });
     expect(useUIStore.getState().sessionBaselineWordCount).toBe(3);
     act(() => useProjectStore.getState().setCurrentProject(null));

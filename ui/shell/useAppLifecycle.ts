@@ -78,7 +78,7 @@ export function useSessionBaseline(): void {
     if (projectId === null) return;
     const documents = useProjectStore.getState().documents;
     let total = 0;
-    for (const document of Object.values(documents)) total += countContentWords(document.content);
+    for (const document of documents.values()) total += countContentWords(document.content);
     useUIStore.getState().setSessionBaselineWordCount(total);
   }, [projectId]);
 }

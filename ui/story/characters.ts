@@ -53,7 +53,7 @@ export function charactersToText(characters: readonly Character[]): string {
 /** Every character with a non-blank name on every character-list page, in document order. */
 export function getNamedCharacters(documents: DocumentMap): Character[] {
   const named: Character[] = [];
-  for (const doc of Object.values(documents ?? {})) {
+  for (const doc of documents?.values() ?? []) {
     if (!doc || (doc.kind !== "characters" && !isCharactersContent(doc.content))) continue;
     for (const character of parseCharacters(doc.content)) if (character.name.trim() !== "") named.push(character);
   }
