@@ -88,6 +88,12 @@ export interface Project {
   pinned?: boolean;
 }
 
+/**
+ * The deepest a page may sit in the tree (1 is the top level). Far beyond any real project; a
+ * stored tree nested deeper is refused, and no move or new page goes below it.
+ */
+export const MAX_TREE_DEPTH = 256;
+
 /** The fixed word goal behind `progressPercent`, independent of the project's own target. */
 export const PROGRESS_GOAL_WORDS = 50000;
 

@@ -48,8 +48,8 @@ export function addPage(kind: "text" | "sheet", parentId?: string): void {
   if (!currentProject) return;
   const label = newPageLabel(kind, useUIStore.getState().writingMode, currentContentLabel());
   const parent = parentId ?? selectedFolderId(currentProject.tree, selectedNodeId);
-  addTreeNode(parent, { label, kind, icon: kind === "sheet" ? "Table" : "FileText" });
-  markUnsaved();
+  // Below the deepest level no page is added, and nothing changed.
+  if (addTreeNode(parent, { label, kind, icon: kind === "sheet" ? "Table" : "FileText" }) !== null) markUnsaved();
 }
 
 export function addCharactersDocument(): void {

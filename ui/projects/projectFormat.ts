@@ -4,12 +4,13 @@
 import { isJsonObject } from "../story/jsonRecords";
 import { newId } from "../common/ids";
 import { formatJson, orderedEntries, parseJson } from "./orderedJson";
-import { DEFAULT_WRITING_MODE, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../common/model";
+import { DEFAULT_WRITING_MODE, MAX_TREE_DEPTH, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../common/model";
 
 export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
 export const PROJECT_MANIFEST_FILE = "project.json";
 export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
+export const TREE_TOO_DEEP = `The page tree is nested more than ${MAX_TREE_DEPTH} levels deep`;
 
 export interface ProjectManifest {
   id: string;
@@ -109,32 +110,42 @@ function asText(value: unknown): string | undefined {
 /**
  * A tree as read: nodes that are not objects are dropped, ids and labels become text, depths are
  * recomputed from the nesting, and a node whose id was already seen is replaced by its children so
- * that the pages below it stay in the tree.
+ * that the pages below it stay in the tree. A tree nested deeper than MAX_TREE_DEPTH fails with
+ * TREE_TOO_DEEP. The walk keeps its own stack: the depth comes from the file.
  */
 export function checkTree(value: unknown): TreeNode[] {
   const seen = new Set<string>();
-  const walk = (list: unknown, depth: number): TreeNode[] => {
-    if (!Array.isArray(list)) return [];
-    const out: TreeNode[] = [];
-    for (const item of list) {
-      if (!isJsonObject(item)) continue;
-      const id = asText(item.id) ?? newId();
-      if (seen.has(id)) {
-        out.push(...walk(item.children, depth));
-        continue;
-      }
-      seen.add(id);
-      const node: TreeNode = { id, label: asText(item.label) ?? id, icon: asText(item.icon) ?? "FileText", depth };
-      if (typeof item.expandable === "boolean") node.expandable = item.expandable;
-      if (typeof item.expanded === "boolean") node.expanded = item.expanded;
-      if (typeof item.selected === "boolean") node.selected = item.selected;
-      if (Array.isArray(item.children)) node.children = walk(item.children, depth + 1);
-      if (Array.isArray(item.tags)) node.tags = item.tags.filter((t): t is string => typeof t === "string");
-      out.push(node);
+  const root: TreeNode[] = [];
+  // Each frame walks one stored list into `out`; a frame pushed on top is finished before the
+  // one below goes on, so the nodes come out in preorder as a recursive walk would give them.
+  const stack: { items: unknown[]; index: number; out: TreeNode[]; depth: number }[] = [];
+  if (Array.isArray(value)) stack.push({ items: value, index: 0, out: root, depth: 1 });
+  while (stack.length > 0) {
+    const frame = stack[stack.length - 1];
+    if (frame.index >= frame.items.length) {
+      stack.pop();
+      continue;
     }
-    return out;
-  };
-  return walk(value, 1);
+    const item = frame.items[frame.index++];
+    if (!isJsonObject(item)) continue;
+    const id = asText(item.id) ?? newId();
+    if (seen.has(id)) {
+      // The duplicate's children take its place, at its depth.
+      if (Array.isArray(item.children)) stack.push({ items: item.children, index: 0, out: frame.out, depth: frame.depth });
+      continue;
+    }
+    if (frame.depth > MAX_TREE_DEPTH) throw new Error(TREE_TOO_DEEP);
+    seen.add(id);
+    const node: TreeNode = { id, label: asText(item.label) ?? id, icon: asText(item.icon) ?? "FileText", depth: frame.depth };
+    if (typeof item.expandable === "boolean") node.expandable = item.expandable;
+    if (typeof item.expanded === "boolean") node.expanded = item.expanded;
+    if (typeof item.selected === "boolean") node.selected = item.selected;
+    if (Array.isArray(item.children)) node.children = [];
+    if (Array.isArray(item.tags)) node.tags = item.tags.filter((t): t is string => typeof t === "string");
+    frame.out.push(node);
+    if (node.children) stack.push({ items: item.children as unknown[], index: 0, out: node.children, depth: frame.depth + 1 });
+  }
+  return root;
 }
 
 /** The metadata as read, in the order of the text; every key is data, "__proto__" included. */

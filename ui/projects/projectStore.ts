@@ -5,7 +5,7 @@ import { create } from "zustand";
 import { useEditorStore } from "../common/editorStore";
 import { createSheet, serializeSheet } from "../sheets";
 import { newId } from "../common/ids";
-import { withEntry, type DocumentKind, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata, type TreeNode } from "../common/model";
+import { MAX_TREE_DEPTH, withEntry, type DocumentKind, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata, type TreeNode } from "../common/model";
 import {
   initialRecentProjects,
   saveRecentProjects,
@@ -23,6 +23,7 @@ import {
   locateNode,
   removeNode,
   setSubtreeDepth,
+  subtreeHeight,
   type MovePosition,
 } from "./treeOperations";
 import { EMPTY_CHARACTERS_CONTENT } from "./writingModes";
@@ -143,6 +144,8 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     const expanded = new Set(s.expandedNodeIds);
     if (parentId !== null) {
       const parent = findNode(project.tree, parentId);
+      // A page below the deepest level could be saved but never opened again.
+      if ((parent?.depth ?? 0) + 1 > MAX_TREE_DEPTH) return null;
       const child: TreeNode = { id, label: description.label, icon, depth: (parent?.depth ?? 0) + 1 };
       tree = appendChild(project.tree, parentId, child);
       expanded.add(parentId);
@@ -241,7 +244,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     if (!removed) return;
     if (position === "inside") {
       const holder = findNode(without, targetId);
-      if (!holder) return;
+      if (!holder || holder.depth + subtreeHeight(removed) > MAX_TREE_DEPTH) return;
       const tree = appendChild(without, targetId, setSubtreeDepth(removed, holder.depth + 1));
       const expanded = new Set(s.expandedNodeIds);
       expanded.add(targetId);
@@ -249,7 +252,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       return;
     }
     const holder = findNode(without, targetId);
-    if (!holder) return;
+    if (!holder || holder.depth - 1 + subtreeHeight(removed) > MAX_TREE_DEPTH) return;
     const { tree, inserted } = insertBeside(without, targetId, setSubtreeDepth(removed, holder.depth), position !== "before");
     if (!inserted) return;
     set({ currentProject: { ...project, tree } });

@@ -25,6 +25,18 @@ export function getSubtreeIds(node: TreeNode): string[] {
   return ids;
 }
 
+/** The number of levels of a subtree: 1 for a page without children. */
+export function subtreeHeight(node: TreeNode): number {
+  let height = 0;
+  const stack: [TreeNode, number][] = [[node, 1]];
+  while (stack.length > 0) {
+    const [current, level] = stack.pop()!;
+    if (level > height) height = level;
+    for (const child of current.children ?? []) stack.push([child, level + 1]);
+  }
+  return height;
+}
+
 /** The first node in preorder with that id. */
 export function findNode(tree: readonly TreeNode[], id: string): TreeNode | undefined {
   for (const node of tree) {
