@@ -1,7 +1,7 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { useEditorState, type Editor } from "@tiptap/react";
 import { ClipboardPaste, Copy, Scissors, SpellCheck, TextSelect } from "lucide-react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { copySelection, cutSelection, pasteFromClipboard, systemClipboard } from "./clipboardCommands";
 
 const MENU_WIDTH = 240;

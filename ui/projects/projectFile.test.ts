@@ -2,12 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import essayQlp from "./fixtures/essay.qlp?raw";
 import folderManifest from "./fixtures/project.json?raw";
 import folderScene from "./fixtures/scene_chapter-1.json?raw";
-import { fakeHost, putFile } from "./fakeHost";
+import { fakeHost, putFile } from "../testing/fakeHost";
 import { listBackups } from "./backups";
-import { loadProject, pickSaveLocation, saveProject, startAutoSave, stopAutoSave } from "./projectFile";
+import { loadProject, pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 function manifest(name = "Book"): ProjectManifest {
   return { id: "p1", name, mode: "book", createdAt: "2026-01-01", tree: [{ id: "s1", label: "S1", icon: "FileText", depth: 1 }] };
@@ -197,19 +197,4 @@ describe("location dialog", () => {
     fakeHost.dialogAnswers = [answer];
     expect(await pickSaveLocation(name)).toBe(expected);
   });
-});
-
-it("auto-save ticks every interval and logs a failure without stopping", async () => {
-  vi.useFakeTimers();
-  const log = vi.spyOn(console, "error").mockImplementation(() => {});
-  let calls = 0;
-  startAutoSave(1000, () => {
-    calls++;
-    throw new Error("disk gone");
-  });
-  await vi.advanceTimersByTimeAsync(3000);
-  stopAutoSave();
-  await vi.advanceTimersByTimeAsync(3000);
-  expect(calls).toBe(3);
-  expect(log).toHaveBeenCalledWith("Auto-save failed:", expect.any(Error));
 });

@@ -1,5 +1,5 @@
-// Reading and writing a project on disk, as a ".qlp" file or as a project folder, the two file
-// dialogs, and the auto-save timer. A ".qlp" file is written through the host's atomic replace; a
+// Reading and writing a project on disk, as a ".qlp" file or as a project folder, and the two file
+// dialogs. A ".qlp" file is written through the host's atomic replace; a
 // folder is switched to its new state all or nothing (folderSave.ts). Either way a failed save
 // leaves the previous project as it was, and the next opening shows the old or the new one.
 import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../host";
@@ -161,21 +161,4 @@ export async function pickSaveLocation(name: string): Promise<string | null> {
   const picked = await saveDialog({ defaultPath, filters: PROJECT_FILTERS });
   if (typeof picked !== "string" || picked === "") return null;
   return isQlpPath(picked) ? picked : `${picked}.${QLP_EXTENSION}`;
-}
-
-let autoSaveTimer: ReturnType<typeof setInterval> | null = null;
-
-/** Calls `save` every interval until stopped; replaces any running timer. */
-export function startAutoSave(intervalMs: number, save: () => unknown): void {
-  stopAutoSave();
-  autoSaveTimer = setInterval(() => {
-    Promise.resolve()
-      .then(save)
-      .catch((error) => console.error("Auto-save failed:", error));
-  }, intervalMs);
-}
-
-export function stopAutoSave(): void {
-  if (autoSaveTimer !== null) clearInterval(autoSaveTimer);
-  autoSaveTimer = null;
 }

@@ -1,11 +1,11 @@
 // What a save of a ".qlp" project sends across the bridge, counted on the real host wrappers: the
 // new text goes once, backups are made by the host's copy, and nothing is read back.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { installFakeIpc, removeFakeIpc, type FakeIpc } from "../host/fakeIpc";
-import { useUIStore } from "../shell/uiStore";
-import { answerFileCommands, fakeHost } from "./fakeHost";
-import type { DocumentMap, Project } from "./model";
+import { useSavedStateStore } from "./savedState";
+import { answerFileCommands, fakeHost } from "../testing/fakeHost";
+import type { DocumentMap, Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { performSave } from "./savePipeline";
 
@@ -25,13 +25,12 @@ function openBigProject(): void {
     path: PATH,
     tree: ids.map((id) => ({ id, label: id, icon: "FileText", depth: 1 })),
   };
-  const documents: DocumentMap = {};
-  for (const id of ids) documents[id] = { title: id, content: `<p>${"words of the page ".repeat(100)}</p>`, notes: "" };
+  const documents: DocumentMap = new Map(ids.map((id) => [id, { title: id, content: `<p>${"words of the page ".repeat(100)}</p>`, notes: "" }]));
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
   s.setDocuments(documents);
   s.setSelectedNode(ids[0]);
-  useEditorStore.setState({ content: documents[ids[0]].content, currentSceneTitle: ids[0], sceneNotes: "" });
+  useEditorStore.setState({ content: documents.get(ids[0])!.content, currentSceneTitle: ids[0], sceneNotes: "" });
 }
 
 /** The commands and the bytes sent and answered by one save. */
@@ -39,7 +38,7 @@ async function measureSave(): Promise<{ commands: string[]; sent: number; answer
   ipc.calls.length = 0;
   answers = 0;
   await performSave();
-  expect(useUIStore.getState().isSaved).toBe(true);
+  expect(useSavedStateStore.getState().isSaved).toBe(true);
   return {
     commands: ipc.calls.map((c) => c.cmd),
     sent: ipc.calls.reduce((sum, c) => sum + JSON.stringify(c.args).length, 0),
@@ -66,7 +65,7 @@ afterEach(() => {
   removeFakeIpc();
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
-  useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
 });
 
 describe("the bridge traffic of a save", () => {

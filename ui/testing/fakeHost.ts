@@ -3,7 +3,7 @@
 // told to fail, and writes can be held back to model a slow disk. Every file call is logged in
 // `calls`, and `failCall` can fail any of them (by operation and path), as a full disk or a crash would.
 import type { DirEntry } from "../host";
-import { forgetDiskStates } from "./diskState";
+import { forgetDiskStates } from "../projects/diskState";
 
 export interface FakeHost {
   files: Map<string, string>;
