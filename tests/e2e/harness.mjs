@@ -134,6 +134,11 @@ export function alive(pid) {
   }
 }
 
+/// The program itself or one of the web view's helper processes.
+function isOurs(exe) {
+  return exe === realpathSync(BIN) || exe.includes("/webkit2gtk-4.1/");
+}
+
 function exeOf(pid) {
   try {
     return readlinkSync(`/proc/${pid}/exe`);
@@ -191,6 +196,7 @@ export class Session {
     this.driverProcess = driver;
     this.driver = webdriver;
     this.binary = binary;
+    this.helpers = new Set();
   }
 
   /// The program's process id: the driver's descendant running the program's binary.
@@ -229,8 +235,20 @@ export class Session {
     );
   }
 
+  /// The program and its helper processes (web, network), remembered before the program ends by
+  /// itself: its helpers are orphaned then and no longer found among the driver's descendants.
+  rememberProcesses() {
+    const pid = this.pid;
+    if (!pid) return;
+    for (const p of [pid, ...descendants(pid)]) {
+      this.helpers.add(p);
+      livePids.add(p);
+    }
+  }
+
   /// Closes the window through the driver (the web view's own close); the program then ends.
   async closeWindow() {
+    this.rememberProcesses();
     try {
       await withTimeout(this.driver.close(), 10_000, "closing the window");
     } catch {
@@ -267,7 +285,8 @@ export class Session {
 
   /// Ends the session, then the program and the driver, by process id.
   async stop() {
-    const programPids = [];
+    // Remembered processes only while they still run one of our executables: an id may be reused.
+    const programPids = [...this.helpers].filter((p) => alive(p) && isOurs(exeOf(p)));
     const pid = this.pid;
     if (pid) programPids.push(pid, ...descendants(pid));
     try {
