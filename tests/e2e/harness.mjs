@@ -51,7 +51,7 @@ process.on("exit", () => {
       if (alive(pid) && ours.has(exeOf(pid))) process.kill(pid, "SIGKILL");
     } catch {}
   }
-  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
 });
 
 /// A fresh home folder with its own XDG folders; the program keeps its web
@@ -82,7 +82,7 @@ export function makeHome() {
     remove() {
       if (process.env.QUILLARY_E2E_KEEP) return;
       // The web view's helper processes may still be writing their last files.
-      rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
       liveHomes.delete(root);
     },
   };
@@ -386,7 +386,8 @@ export function exitRecordingWrapper(home, statusFile) {
   const wrapper = join(home.root, "quillary-wrapper.sh");
   writeFileSync(
     wrapper,
-    `#!/bin/sh\n"${BIN}" "$@"\necho $? > "${statusFile}"\n`,
+    // The status lands under its final name whole, so a reader never sees an empty file.
+    `#!/bin/sh\n"${BIN}" "$@"\necho $? > "${statusFile}.part"\nmv "${statusFile}.part" "${statusFile}"\n`,
     { mode: 0o755 },
   );
   return wrapper;

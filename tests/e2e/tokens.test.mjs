@@ -55,4 +55,19 @@ describe("token commands", () => {
     }
     assert.equal(secretItems().filter((item) => item.secret === token).length, 0);
   });
+
+  it("read a token holding a zero byte back whole", async () => {
+    const home = makeHome();
+    const app = await launch(home);
+    try {
+      for (const token of ["before\u0000after", "\u0000", "caf\u00e9 \u2713 \u0000 end"]) {
+        assert.deepEqual(await app.invoke("store_token", { token }), { ok: null });
+        assert.deepEqual(await app.invoke("read_token"), { ok: token }, JSON.stringify(token));
+      }
+    } finally {
+      await app.invoke("delete_token").catch(() => {});
+      await app.stop();
+      home.remove();
+    }
+  });
 });

@@ -1,2 +1,5 @@
 export * from "./characters";
 export * from "./citations";
+export * from "./goals";
+export * from "./journal";
+export * from "./characterGenerator";
