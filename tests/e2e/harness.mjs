@@ -134,6 +134,11 @@ export function alive(pid) {
   }
 }
 
+/// The program itself or one of the web view's helper processes.
+function isOurs(exe) {
+  return exe === realpathSync(BIN) || exe.includes("/webkit2gtk-4.1/");
+}
+
 function exeOf(pid) {
   try {
     return readlinkSync(`/proc/${pid}/exe`);
@@ -191,6 +196,7 @@ export class Session {
     this.driverProcess = driver;
     this.driver = webdriver;
     this.binary = binary;
+    this.helpers = new Set();
   }
 
   /// The program's process id: the driver's descendant running the program's binary.
@@ -229,8 +235,20 @@ export class Session {
     );
   }
 
+  /// The program and its helper processes (web, network), remembered before the program ends by
+  /// itself: its helpers are orphaned then and no longer found among the driver's descendants.
+  rememberProcesses() {
+    const pid = this.pid;
+    if (!pid) return;
+    for (const p of [pid, ...descendants(pid)]) {
+      this.helpers.add(p);
+      livePids.add(p);
+    }
+  }
+
   /// Closes the window through the driver (the web view's own close); the program then ends.
   async closeWindow() {
+    this.rememberProcesses();
     try {
       await withTimeout(this.driver.close(), 10_000, "closing the window");
     } catch {
@@ -267,7 +285,8 @@ export class Session {
 
   /// Ends the session, then the program and the driver, by process id.
   async stop() {
-    const programPids = [];
+    // Remembered processes only while they still run one of our executables: an id may be reused.
+    const programPids = [...this.helpers].filter((p) => alive(p) && isOurs(exeOf(p)));
     const pid = this.pid;
     if (pid) programPids.push(pid, ...descendants(pid));
     try {
@@ -280,10 +299,40 @@ export class Session {
   }
 }
 
+const GUEST_BUTTON = "Continue without an account — no AI features";
+
+/// Answers the sign-in dialog that a start without a sign-in shows over every view by choosing to
+/// work without an account, as a user does; the page keeps that choice for later starts in the
+/// same home. Does nothing when the page shows no such dialog.
+export async function continueAsGuest(session, ms = 5000) {
+  const state = await waitFor(
+    () =>
+      session
+        .execute(
+          `const root = document.getElementById("root");
+           if (!root || root.childElementCount === 0) return null;
+           for (const b of document.querySelectorAll('[role="dialog"] button'))
+             if (b.innerText.trim() === arguments[0]) { b.click(); return "clicked"; }
+           return "none";`,
+          GUEST_BUTTON,
+        )
+        .catch(() => null),
+    ms,
+    "the first render",
+  ).catch(() => "none");
+  if (state !== "clicked") return;
+  await waitFor(
+    () => session.execute(`return !document.querySelector('[role="dialog"][aria-label="Vantor Account"]');`).catch(() => false),
+    ms,
+    "the sign-in dialog to close",
+  );
+}
+
 /// Starts the program under WebKitWebDriver in `home`.
 /// `env` adds variables (test hooks); `args` are extra program arguments;
-/// `binary` replaces the program (a wrapper script, say).
-export async function launch(home, { env = {}, args = [], binary = BIN, waitForPage = true } = {}) {
+/// `binary` replaces the program (a wrapper script, say). Unless `guest` is false, a
+/// start that asks for a sign-in continues without an account (see `continueAsGuest`).
+export async function launch(home, { env = {}, args = [], binary = BIN, waitForPage = true, guest = true } = {}) {
   if (!existsSync(binary)) throw new Error(`program not found: ${binary} (set QUILLARY_BIN)`);
   const driverProcess = await startDriver(home.env(env));
   const capabilities = new Capabilities({
@@ -303,8 +352,10 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
     throw new Error(`${error.message}\n--- driver log ---\n${driverProcess.log()}`);
   }
   const session = new Session(home, driverProcess, webdriver, binary);
-  if (waitForPage) await session.waitForPage();
-  else await waitFor(() => session.execute("return document.readyState === 'complete';").catch(() => false), CALL_TIMEOUT, "the document");
+  if (waitForPage) {
+    await session.waitForPage();
+    if (guest) await continueAsGuest(session);
+  } else await waitFor(() => session.execute("return document.readyState === 'complete';").catch(() => false), CALL_TIMEOUT, "the document");
   return session;
 }
 

@@ -9,7 +9,9 @@ import { SettingsDialog } from "../settings/SettingsDialog";
 import { UpdateDialog } from "../settings/UpdateDialog";
 import { useUpdateStore } from "../settings/updateStore";
 import { useProjectActions } from "./useProjectActions";
-import { WelcomeView } from "../projects/WelcomeView";
+import { AccountDialog } from "../ai/AccountDialog";
+import { AiGateDialog } from "../ai/AiGateDialog";
+import { useSessionCheck, WelcomeScreen } from "./accountWiring";
 import { ExitPrompt } from "./ExitPrompt";
 import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
@@ -41,7 +43,7 @@ function useUpdateCheck() {
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
   const focusMode = useUIStore((s) => s.focusMode);
-  if (currentView === "welcome") return <WelcomeView />;
+  if (currentView === "welcome") return <WelcomeScreen />;
   return focusMode ? <FocusLayout /> : <WorkspaceLayout />;
 }
 
@@ -66,7 +68,7 @@ export function App() {
   useCloseRequest();
   useSpellcheckDefault();
   useSessionBaseline();
-  // The account's sign-in check joins here when that feature lands.
+  useSessionCheck();
   useUpdateCheck();
   useLaunchHandover();
 
@@ -75,7 +77,8 @@ export function App() {
       <MainView />
       {/* Overlays, each showing itself by its own flag; at one level a later one lies above. */}
       <BackupsDialog />
-      {/* AccountDialog (level 50) and AiGateDialog (level 60) mount here. */}
+      <AccountDialog />
+      <AiGateDialog />
       <UpdateDialog />
       <UnsavedChangesPrompt
         open={unsavedPromptAction !== null}

@@ -1,7 +1,5 @@
-// Stand-ins for views that later work provides (sheet grid, assistant, account
-// controls). Each shows a plain notice and never the page's stored data; the real
-// view replaces its line here.
-import logoUrl from "../../assets/logo.png";
+// Stand-ins for views that later work provides (sheet grid, assistant). Each shows
+// a plain notice and never the page's stored data; the real view replaces its line here.
 
 function notAvailable(name: string, testId: string) {
   function NotAvailableYet() {
@@ -23,16 +21,6 @@ export const AssistantPanel = notAvailable("The AI assistant", "pending-assistan
 export { MetadataBar } from "./storyContainers";
 export const IdeaSuggestionCard = () => null;
 export { JournalCalendar } from "./storyContainers";
-/** The account button needs the account store; until it lands the bar leaves its place empty. */
-export const AccountButton = () => null;
-
-/** Nobody can be signed in yet: the logo in its circle. */
-export function UserAvatar() {
-  return (
-    <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-gray-200">
-      <img src={logoUrl} alt="avatar" decoding="sync" className="h-full w-full object-cover" />
-    </span>
-  );
-}
+export { AccountButton, UserAvatar } from "../ai/AccountButton";
 
 export { SceneNotesPanel } from "./storyContainers";
