@@ -1,12 +1,79 @@
 // Values of the formula language and their conversions.
-import { FormulaError } from "./formulaErrors";
+import { formulaError } from "./formulaErrors";
 import { numericTextValue, shortestNumberText, isBlank } from "./sheetText";
 
 export type FormulaValue = number | string | boolean;
 
-/** The values of a rectangle of cells, row by row; exists only as a function argument. */
+/**
+ * What the aggregate functions need of a range, over the numbers `numericArgs`
+ * takes from it: their sum added in range order from 0, their count, smallest
+ * and largest (0 when there are none), and how many values are not blank texts.
+ */
+export interface RangeTotals {
+  sum: number;
+  count: number;
+  min: number;
+  max: number;
+  nonBlank: number;
+}
+
+/** The number `numericArgs` takes from one value, or undefined when it skips the value. */
+export function numericArgValue(v: FormulaValue): number | undefined {
+  if (typeof v === "number") return v;
+  if (typeof v === "boolean") return v ? 1 : 0;
+  return isBlank(v) ? undefined : numericTextValue(v);
+}
+
+/** Totals of a list of values, in order. */
+export function totalsOf(values: readonly FormulaValue[]): RangeTotals {
+  const totals: RangeTotals = { sum: 0, count: 0, min: 0, max: 0, nonBlank: 0 };
+  for (const v of values) addToTotals(totals, v);
+  return totals;
+}
+
+export function addToTotals(totals: RangeTotals, v: FormulaValue): void {
+  if (typeof v !== "string" || !isBlank(v)) totals.nonBlank++;
+  const n = numericArgValue(v);
+  if (n === undefined) return;
+  totals.sum += n;
+  if (totals.count === 0) {
+    totals.min = n;
+    totals.max = n;
+  } else {
+    totals.min = Math.min(totals.min, n);
+    totals.max = Math.max(totals.max, n);
+  }
+  totals.count++;
+}
+
+/**
+ * The values of a rectangle of cells, row by row; exists only as a function
+ * argument. The values list is made only when a function asks for it, and the
+ * evaluator may hand over the totals it already keeps for the range.
+ */
 export class RangeValue {
-  constructor(readonly values: FormulaValue[]) {}
+  private list: readonly FormulaValue[] | undefined;
+  private sums: RangeTotals | undefined;
+  private read: (() => readonly FormulaValue[]) | undefined;
+
+  constructor(values: readonly FormulaValue[] | (() => readonly FormulaValue[]), totals?: RangeTotals) {
+    if (typeof values === "function") this.read = values;
+    else this.list = values;
+    this.sums = totals;
+  }
+
+  get values(): readonly FormulaValue[] {
+    if (this.list === undefined) {
+      this.list = this.read ? this.read() : [];
+      this.read = undefined;
+    }
+    return this.list;
+  }
+
+  get totals(): RangeTotals {
+    if (this.sums === undefined) this.sums = totalsOf(this.values);
+    return this.sums;
+  }
 }
 
 export type FormulaArgument = FormulaValue | RangeValue;
@@ -16,7 +83,7 @@ export function coerceNumber(value: FormulaValue): number {
   if (typeof value === "number") return value;
   if (typeof value === "boolean") return value ? 1 : 0;
   const n = numericTextValue(value);
-  if (n === undefined) throw new FormulaError("#VALUE!");
+  if (n === undefined) throw formulaError("#VALUE!");
   return n;
 }
 
@@ -28,7 +95,7 @@ export function coerceText(value: FormulaValue): string {
 }
 
 /** Every value of the arguments, ranges flattened in order. */
-export function flattenArgs(args: FormulaArgument[]): FormulaValue[] {
+export function flattenArgs(args: readonly FormulaArgument[]): FormulaValue[] {
   const out: FormulaValue[] = [];
   for (const arg of args) {
     if (arg instanceof RangeValue) for (const v of arg.values) out.push(v);
@@ -38,15 +105,11 @@ export function flattenArgs(args: FormulaArgument[]): FormulaValue[] {
 }
 
 /** The numbers among the arguments: booleans as 1 and 0, numeric texts by value; blank and other texts skipped. */
-export function numericArgs(args: FormulaArgument[]): number[] {
+export function numericArgs(args: readonly FormulaArgument[]): number[] {
   const out: number[] = [];
   for (const v of flattenArgs(args)) {
-    if (typeof v === "number") out.push(v);
-    else if (typeof v === "boolean") out.push(v ? 1 : 0);
-    else if (!isBlank(v)) {
-      const n = numericTextValue(v);
-      if (n !== undefined) out.push(n);
-    }
+    const n = numericArgValue(v);
+    if (n !== undefined) out.push(n);
   }
   return out;
 }
@@ -58,5 +121,7 @@ export function numericArgs(args: FormulaArgument[]): number[] {
  */
 export function formatFormulaNumber(n: number): string {
   if (!Number.isFinite(n)) return "#VALUE!";
+  // An integer of at most 12 digits is its own rounding.
+  if (Number.isInteger(n) && n < 1e12 && n > -1e12) return shortestNumberText(n);
   return shortestNumberText(Number(n.toPrecision(12)));
 }
