@@ -30,7 +30,7 @@ describe("CenterPane dispatch", () => {
     ["a label with GOALS", node("g", "Weekly GOALS"), { content: "<p></p>" }, "pending-goals-page"],
     ["kind sheet holding a character list", node("c", "Cast"), { content: CHARACTERS, kind: "sheet" }, "pending-character-builder"],
     ["kind sources with broken content", node("s", "Refs"), { content: "{oops", kind: "sources" }, "pending-citation-manager"],
-    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "pending-sheet-editor"],
+    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "sheet-editor"],
     ["a page without a document", node("x", "Draft"), undefined, "text-editor-pane"],
   ])("%s", (_what, tree, doc, testId) => {
     show(tree, doc);

@@ -1,5 +1,5 @@
 // Stand-ins for views that later work provides (goals page, character builder,
-// citations manager, sheet grid, assistant, account controls). Each shows a plain
+// citations manager, assistant, account controls). Each shows a plain
 // notice and never the page's stored data; the real view replaces its line here.
 import logoUrl from "../../assets/logo.png";
 import { useEditorStore } from "../editor/editorStore";
@@ -20,7 +20,7 @@ function notAvailable(name: string, testId: string) {
 export const GoalsStatsPage = notAvailable("The goals page", "pending-goals-page");
 export const CharacterBuilder = notAvailable("The character builder", "pending-character-builder");
 export const CitationManager = notAvailable("The citations manager", "pending-citation-manager");
-export const SheetEditor = notAvailable("The sheet grid", "pending-sheet-editor");
+export { SheetEditor } from "./SheetEditorContainer";
 export const AssistantPanel = notAvailable("The AI assistant", "pending-assistant-panel");
 export const MetadataBar = () => null;
 export const IdeaSuggestionCard = () => null;
