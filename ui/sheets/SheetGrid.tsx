@@ -36,6 +36,8 @@ const ROW_NUMBER_WIDTH = 40;
 const ROW_HEIGHT = 28;
 /** Longer sheets draw only the rows in view (and a few around them). */
 const VIRTUAL_ROWS_FROM = 60;
+/** Wider sheets draw only the columns in view, except in the focused row and the rows beside it, so Tab runs on row by row. */
+const VIRTUAL_COLUMNS_FROM = 16;
 const FORMULA_COLOUR = "#B8690F";
 
 interface Computed {
@@ -67,6 +69,9 @@ function storedForm(write: SheetWrite): SheetContent {
 
 interface RowProps {
   row: number;
+  /** The columns drawn as fields (inclusive); the others are one empty cell each side. */
+  fromCol: number;
+  toCol: number;
   raw: readonly string[];
   shown: readonly string[];
   widths: readonly number[];
@@ -79,12 +84,16 @@ interface RowProps {
   onPaste: (row: number, col: number, event: ClipboardEvent<HTMLInputElement>) => void;
 }
 
-const SheetRow = memo(function SheetRow({ row, raw, shown, widths, focusedCol, locked, onFocusCell, onBlurCell, onType, onPaste }: RowProps) {
+const SheetRow = memo(function SheetRow(props: RowProps) {
+  const { row, fromCol, toCol, raw, shown, widths, focusedCol, locked, onFocusCell, onBlurCell, onType, onPaste } = props;
   const number = row + 1;
+  const drawn = fromCol === 0 && toCol === raw.length - 1 ? raw : raw.slice(fromCol, toCol + 1);
   return (
     <tr style={{ height: ROW_HEIGHT }}>
       <td className="border-b border-r border-gray-200 bg-gray-50 text-center text-xs text-gray-500">{number}</td>
-      {raw.map((text, col) => {
+      {fromCol > 0 && <td colSpan={fromCol} className="border-b border-gray-200" />}
+      {drawn.map((text, i) => {
+        const col = fromCol + i;
         const focused = col === focusedCol;
         const formula = !focused && isFormula(text);
         const width = widths[col];
@@ -113,6 +122,7 @@ const SheetRow = memo(function SheetRow({ row, raw, shown, widths, focusedCol, l
           </td>
         );
       })}
+      {toCol < raw.length - 1 && <td colSpan={raw.length - 1 - toCol} className="border-b border-gray-200" />}
       <td className="border-b border-gray-200" />
     </tr>
   );
@@ -237,6 +247,22 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
     overscan: 12,
     enabled: virtual,
   });
+  const virtualColumns = columns >= VIRTUAL_COLUMNS_FROM;
+  const columnVirtualizer = useVirtualizer({
+    horizontal: true,
+    count: columns,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (i) => widths[i] ?? DEFAULT_COLUMN_WIDTH,
+    paddingStart: ROW_NUMBER_WIDTH,
+    overscan: 2,
+    enabled: virtualColumns,
+  });
+  useEffect(() => {
+    if (virtualColumns) columnVirtualizer.measure();
+  }, [widths, virtualColumns, columnVirtualizer]);
+  const columnItems = virtualColumns ? columnVirtualizer.getVirtualItems() : [];
+  const fromCol = virtualColumns && columnItems.length > 0 ? columnItems[0].index : 0;
+  const toCol = virtualColumns && columnItems.length > 0 ? columnItems[columnItems.length - 1].index : columns - 1;
   const items = virtual ? virtualizer.getVirtualItems() : null;
   const first = items?.[0];
   const lastItem = items?.[items.length - 1];
@@ -306,6 +332,8 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
               <SheetRow
                 key={row}
                 row={row}
+                fromCol={focused && Math.abs(focused.row - row) <= 1 ? 0 : fromCol}
+                toCol={focused && Math.abs(focused.row - row) <= 1 ? columns - 1 : toCol}
                 raw={rows[row]}
                 shown={shown[row]}
                 widths={widths}
