@@ -9,7 +9,7 @@ import { By } from "selenium-webdriver";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
 
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
-const SCROLL_FRAMES = Number(process.env.BENCH_FRAMES ?? 120);
+const SCROLL_FRAMES = Number(process.env.BENCH_FRAMES ?? 60);
 
 const letters = (index) => {
   let text = "";
@@ -72,6 +72,14 @@ async function timeKeys(app, selector) {
     `const field = document.querySelector(arguments[0]);
      field.focus();
      window.__benchKeys = [];
+     window.__benchWork = [];
+     let inputStart = 0;
+     // The edit's own work: from the field's input event to the end of its handling (the page's
+     // handlers, the re-evaluation and the re-render all run inside it).
+     field.addEventListener("input", () => { inputStart = performance.now(); }, true);
+     window.addEventListener("input", (event) => {
+       if (event.target === field) window.__benchWork.push(performance.now() - inputStart);
+     });
      field.addEventListener("keydown", (event) => {
        const stamp = event.timeStamp;
        requestAnimationFrame(() => window.__benchKeys.push(performance.now() - stamp));
@@ -85,7 +93,8 @@ async function timeKeys(app, selector) {
     await sleep(40);
   }
   await waitFor(() => app.execute(`return window.__benchKeys.length >= ${KEYS};`), 30_000, "the key frames");
-  return summary(await app.execute("return window.__benchKeys;"));
+  const work = await app.execute("return window.__benchWork;");
+  return { ...summary(await app.execute("return window.__benchKeys;")), inputHandling: work.length ? summary(work) : null };
 }
 
 /** Frame intervals while the grid scrolls down by a step each frame, or of the idle page without one. */
