@@ -118,10 +118,43 @@ export function numericArgs(args: readonly FormulaArgument[]): number[] {
  * The display text of a number: rounded to 12 significant digits (toPrecision
  * rounds the exact binary value, a tie away from zero), then written in its
  * shortest form. Infinities and NaN show "#VALUE!".
+ *
+ * A decimal of at most 12 digits reads back from its nearest double unchanged,
+ * so the shortest text of the rounded value is the rounded digits without their
+ * trailing zeros; they are laid out here by the shortest-number-text rule rather
+ * than parsed and printed again.
  */
 export function formatFormulaNumber(n: number): string {
   if (!Number.isFinite(n)) return "#VALUE!";
   // An integer of at most 12 digits is its own rounding.
   if (Number.isInteger(n) && n < 1e12 && n > -1e12) return shortestNumberText(n);
-  return shortestNumberText(Number(n.toPrecision(12)));
+  let text = n.toPrecision(12);
+  let sign = "";
+  if (text.charCodeAt(0) === 45) {
+    sign = "-";
+    text = text.slice(1);
+  }
+  let exponent = 0;
+  const e = text.indexOf("e");
+  if (e !== -1) {
+    exponent = Number(text.slice(e + 1));
+    text = text.slice(0, e);
+  }
+  const point = text.indexOf(".");
+  const whole = point === -1 ? text : text.slice(0, point);
+  let digits = point === -1 ? whole : whole + text.slice(point + 1);
+  // The value is 0.digits × 10^at.
+  let at = whole.length + exponent;
+  let lead = 0;
+  while (lead < digits.length - 1 && digits.charCodeAt(lead) === 48) lead++;
+  at -= lead;
+  let end = digits.length;
+  while (end > lead + 1 && digits.charCodeAt(end - 1) === 48) end--;
+  digits = digits.slice(lead, end);
+  const k = digits.length;
+  if (k <= at && at <= 21) return sign + digits + "0".repeat(at - k);
+  if (0 < at && at <= 21) return sign + digits.slice(0, at) + "." + digits.slice(at);
+  if (-6 < at && at <= 0) return sign + "0." + "0".repeat(-at) + digits;
+  const power = at - 1;
+  return sign + digits[0] + (k > 1 ? "." + digits.slice(1) : "") + "e" + (power < 0 ? "-" : "+") + Math.abs(power);
 }
