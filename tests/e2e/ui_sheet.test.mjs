@@ -114,6 +114,26 @@ describe("sheet grid", () => {
       assert.equal(saved.colWidths[2], 96);
     }, makeHome));
 
+  it("Tab runs through the fields row by row, also on a sheet too wide to draw whole", (t) =>
+    inApp(t, {}, async (app, home) => {
+      const rows = Array.from({ length: 3 }, (_, r) => Array.from({ length: 30 }, (_, c) => `r${r}c${c}`));
+      await openSheetProject(app, home, rows);
+      const active = () => app.execute(`return document.activeElement?.getAttribute("aria-label") ?? null;`);
+      // The far columns are drawn once the grid is scrolled to them.
+      assert.equal(await cellValue(app, "AD1"), null);
+      await app.execute(`const area = document.querySelector('[data-testid="sheet-scroll"]'); area.scrollLeft = area.scrollWidth;`);
+      await waitForCell(app, "AD1", "r0c29");
+      await cell(app, "AD1").click();
+      await waitFor(async () => (await active()) === "Cell AD1", 5_000, "AD1 focused");
+      await app.driver.actions({ async: true }).sendKeys(Key.TAB).perform();
+      await waitFor(async () => (await active()) === "Cell A2", 5_000, "Tab from the row's last field to the next row's first");
+      await app.driver.actions({ async: true }).sendKeys(Key.TAB).perform();
+      await waitFor(async () => (await active()) === "Cell B2", 5_000, "Tab to B2");
+      await pressChord(app, Key.SHIFT, Key.TAB);
+      await pressChord(app, Key.SHIFT, Key.TAB);
+      await waitFor(async () => (await active()) === "Cell AD1", 5_000, "Shift+Tab back to the row above's last field");
+    }, makeHome));
+
   it("the lock makes the grid read-only: no typing, paste, buttons or resizing", (t) => {
     const home = makeHome();
     return inApp(t, {}, async (app) => {

@@ -168,6 +168,9 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
   const columns = columnCount(rows);
 
   const [focused, setFocused] = useState<{ row: number; col: number } | null>(null);
+  // The row last focused, kept after a blur: it and its neighbours stay drawn whole, so the field
+  // Tab moves to is still there when the blur of the field it leaves redraws the grid.
+  const [wholeRow, setWholeRow] = useState<number | null>(null);
   const [dragWidths, setDragWidths] = useState<number[] | null>(null);
   const storedWidths = useMemo(() => currentWidths(sheet), [sheet]);
   const widths = dragWidths ?? storedWidths;
@@ -199,7 +202,10 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
     },
     [write],
   );
-  const onFocusCell = useCallback((row: number, col: number) => setFocused({ row, col }), []);
+  const onFocusCell = useCallback((row: number, col: number) => {
+    setFocused({ row, col });
+    setWholeRow(row);
+  }, []);
   const onBlurCell = useCallback(() => setFocused(null), []);
 
   // The running drag's listeners, removed at its release or when the view goes.
@@ -332,8 +338,8 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
               <SheetRow
                 key={row}
                 row={row}
-                fromCol={focused && Math.abs(focused.row - row) <= 1 ? 0 : fromCol}
-                toCol={focused && Math.abs(focused.row - row) <= 1 ? columns - 1 : toCol}
+                fromCol={wholeRow !== null && Math.abs(wholeRow - row) <= 1 ? 0 : fromCol}
+                toCol={wholeRow !== null && Math.abs(wholeRow - row) <= 1 ? columns - 1 : toCol}
                 raw={rows[row]}
                 shown={shown[row]}
                 widths={widths}
