@@ -236,8 +236,10 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
     const release = () => {
       stop();
       setDragWidths(null);
-      // One write per drag; `write` drops it when the project was locked meanwhile.
-      write({ rows: latest.current.sheet.rows, colWidths: last });
+      // One write per drag; `write` drops it when the project was locked meanwhile, and it is
+      // dropped here when the content changed its columns under the drag (another page loaded).
+      const rows = latest.current.sheet.rows;
+      if (columnCount(rows) === start.length) write({ rows, colWidths: last });
     };
     endDrag.current = stop;
     window.addEventListener("mousemove", move);
