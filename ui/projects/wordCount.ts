@@ -9,7 +9,15 @@ import { countWords, htmlToText } from "../common/plainText";
 /** Words of a page's stored content of any kind, classified by the content alone. */
 export function countContentWords(content: string | null | undefined): number {
   if (typeof content !== "string" || content === "") return 0;
-  if (isSheetContent(content)) return countWords(rowsToText(evaluateSheet(parseSheet(content).rows)));
+  if (isSheetContent(content)) {
+    // The evaluation is bounded and never throws; the text of a huge stored grid
+    // could still pass the engine's longest string, and a count must not fail a save.
+    try {
+      return countWords(rowsToText(evaluateSheet(parseSheet(content).rows)));
+    } catch {
+      return 0;
+    }
+  }
   if (isCharactersContent(content)) return countWords(charactersToText(parseCharacters(content)));
   if (isCitationsContent(content)) return countWords(citationsToText(parseCitations(content)));
   return countWords(htmlToText(content));

@@ -31,7 +31,7 @@ describe("CenterPane dispatch", () => {
     ["a label with GOALS", node("g", "Weekly GOALS"), { content: "<p></p>" }, "goals-page"],
     ["kind sheet holding a character list", node("c", "Cast"), { content: CHARACTERS, kind: "sheet" }, "character-builder"],
     ["kind sources with broken content", node("s", "Refs"), { content: "{oops", kind: "sources" }, "citation-manager"],
-    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "pending-sheet-editor"],
+    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "sheet-editor"],
     ["a page without a document", node("x", "Draft"), undefined, "text-editor-pane"],
   ])("%s", (_what, tree, doc, testId) => {
     show(tree, doc);

@@ -59,8 +59,10 @@ describe("switching between the normal and the focus layout", () => {
     render(<Layouts />);
     expect(screen.queryByTestId("text-editor")).toBeNull();
     expect(document.body.textContent).not.toContain('"type"');
+    expect((screen.getByLabelText("Cell A1") as HTMLInputElement).value).toBe("a");
     act(() => useUIStore.getState().toggleFocusMode());
     expect(screen.queryByTestId("text-editor")).toBeNull();
     expect(document.body.textContent).not.toContain('"type"');
+    expect(screen.getByTestId("focus-content").contains(screen.getByLabelText("Cell A1"))).toBe(true);
   });
 });

@@ -1,4 +1,4 @@
-// Stand-ins for views that later work provides (sheet grid, assistant). Each shows
+// Stand-ins for views that later work provides (assistant). Each shows
 // a plain notice and never the page's stored data; the real view replaces its line here.
 
 function notAvailable(name: string, testId: string) {
@@ -16,7 +16,7 @@ function notAvailable(name: string, testId: string) {
 export { GoalsStatsPage } from "./storyContainers";
 export { CharacterBuilder } from "./storyContainers";
 export { CitationManager } from "./storyContainers";
-export const SheetEditor = notAvailable("The sheet grid", "pending-sheet-editor");
+export { SheetEditor } from "./SheetEditorContainer";
 export const AssistantPanel = notAvailable("The AI assistant", "pending-assistant-panel");
 export { MetadataBar } from "./storyContainers";
 export const IdeaSuggestionCard = () => null;
