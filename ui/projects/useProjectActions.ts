@@ -1,7 +1,8 @@
 // The project actions the top bar, the file menu, the sidebar and the prompts share.
-import { closeWindow, message } from "../host";
+import { closeWindow } from "../host";
 import { useUIStore } from "../shell/uiStore";
 import type { ExportFormat } from "../export/formats";
+import { getExportHooks } from "./exportHooks";
 import { hydrateProject } from "./hydrateProject";
 import { loadProject, pickProjectFile } from "./projectFile";
 import { useProjectStore } from "./projectStore";
@@ -51,22 +52,14 @@ export async function handleExit(): Promise<void> {
   }
 }
 
-async function notAvailable(): Promise<void> {
-  try {
-    await message("Export is not available yet", { title: "Quillary", kind: "info" });
-  } catch {
-    // Ignored like every failed message box.
-  }
+/** Exports the open page through the save dialog; failures are reported, never thrown. */
+export async function handleExport(format: ExportFormat): Promise<void> {
+  await getExportHooks()?.exportOpenPage(format);
 }
 
-/** Exports the open page; filled in by the exporter. */
-export async function handleExport(_format: ExportFormat): Promise<void> {
-  await notAvailable();
-}
-
-/** Compiles the manuscript and exports it; filled in by the manuscript compiler. */
-export async function handleCompile(_format: ExportFormat): Promise<void> {
-  await notAvailable();
+/** Compiles the prose pages and exports the manuscript; failures are reported, never thrown. */
+export async function handleCompile(format: ExportFormat): Promise<void> {
+  await getExportHooks()?.compileManuscript(format);
 }
 
 const ACTIONS = { performSave, handleNew, handleOpen, handleCloseProject, handleExit, handleExport, handleCompile } as const;

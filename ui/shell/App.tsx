@@ -1,5 +1,7 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
 import { useCallback } from "react";
+import { ProgressNotice } from "../export/ProgressNotice";
+import { registerExportHooks } from "../export/registerExportHooks";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { useProjectActions } from "../projects/useProjectActions";
@@ -21,6 +23,8 @@ import {
   useThemeSync,
 } from "./useAppLifecycle";
 import { WorkspaceLayout } from "./WorkspaceLayout";
+
+registerExportHooks();
 
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
@@ -74,6 +78,7 @@ export function App() {
         onExitWithoutSaving={() => void exitWithoutSaving()}
         onCancel={cancelExit}
       />
+      <ProgressNotice />
     </>
   );
 }

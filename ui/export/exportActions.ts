@@ -1,0 +1,47 @@
+// What the File menu's export and compile lists do: the open page, or the whole manuscript,
+// through the save dialog, with failures reported in a message box.
+import { useEditorStore } from "../editor/editorStore";
+import { message } from "../host";
+import { writeBackOpenPage } from "../projects/openPage";
+import { useProjectStore } from "../projects/projectStore";
+import { getNodeIdsFromTree } from "../projects/writingModes";
+import type { ExportFormat } from "./formats";
+
+async function report(prefix: string, error: unknown): Promise<void> {
+  console.error(`${prefix}:`, error);
+  const text = error instanceof Error ? error.message : String(error);
+  try {
+    await message(`${prefix}: ${text}`, { title: "Quillary", kind: "error" });
+  } catch {
+    // A message box that cannot open has nothing left to tell.
+  }
+}
+
+/** Exports the page open in the editor, as it stands now; the project's map is not written. */
+export async function exportOpenPage(format: ExportFormat): Promise<void> {
+  const { currentSceneTitle, content } = useEditorStore.getState();
+  try {
+    const { exportDocument } = await import("./exporter");
+    await exportDocument(format, currentSceneTitle === "" ? "document" : currentSceneTitle, content, {
+      projectPath: useProjectStore.getState().currentProject?.path,
+    });
+  } catch (error) {
+    await report("Export failed", error);
+  }
+}
+
+/** Compiles the prose pages, the open page's latest edits included, and exports the manuscript. */
+export async function compileManuscript(format: ExportFormat): Promise<void> {
+  if (!useProjectStore.getState().currentProject) return;
+  try {
+    writeBackOpenPage();
+    const { currentProject, documents } = useProjectStore.getState();
+    if (!currentProject) return;
+    const { compileManuscriptHtml, exportCompiledManuscript } = await import("./exporter");
+    const html = compileManuscriptHtml(getNodeIdsFromTree(currentProject.tree), documents);
+    if (html === "") throw new Error("The project has no prose documents to compile");
+    await exportCompiledManuscript(format, currentProject.name, html, { projectPath: currentProject.path });
+  } catch (error) {
+    await report("Compile failed", error);
+  }
+}
