@@ -50,7 +50,8 @@ export async function readWorkbook(bytes: Uint8Array, limits: ImportLimits = IMP
   checkFileSize(bytes, limits);
   if (bytes[0] === 0x50 && bytes[1] === 0x4b) checkZipDeclaredSizes(bytes, limits);
   const XLSX = await import("@e965/xlsx");
-  return XLSX.read(bytes, { type: "array", cellFormula: true, dense: true });
+  // The declared dimension is ignored: the range comes from the cells present.
+  return XLSX.read(bytes, { type: "array", cellFormula: true, dense: true, nodim: true });
 }
 
 export function workbookSheets(workbook: WorkBook, limits: ImportLimits = IMPORT_LIMITS): WorkbookSheet[] {

@@ -50,8 +50,7 @@ export async function blocksToDocxBytes(blocks: readonly HtmlBlock[], title: str
     if (i % CHUNK_BLOCKS === CHUNK_BLOCKS - 1) await yieldToWindow();
   }
   const document = new docx.Document({ sections: [{ children: paragraphs }] });
-  const blob = await docx.Packer.toBlob(document);
-  return new Uint8Array(await blob.arrayBuffer());
+  return new Uint8Array(await docx.Packer.toArrayBuffer(document));
 }
 
 export async function htmlToDocxBytes(html: string, title: string): Promise<Uint8Array> {
