@@ -21,6 +21,7 @@ function textRuns(docx: Docx, r: HtmlRun): InstanceType<Docx["TextRun"]>[] {
         if (k > 0) children.push(new docx.Tab());
         if (piece !== "") children.push(piece);
       });
+      if (index === 0 && children.length === 0) return;
       runs.push(new docx.TextRun({ ...style, children, ...(index > 0 ? { break: 1 } : {}) }));
     });
   return runs;
