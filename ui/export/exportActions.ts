@@ -2,7 +2,7 @@
 // through the save dialog, with failures reported in a message box.
 import { useEditorStore } from "../editor/editorStore";
 import { message } from "../host";
-import { writeBackOpenPage } from "../projects/openPage";
+import { editorDocumentFor } from "../projects/openPage";
 import { useProjectStore } from "../projects/projectStore";
 import { getNodeIdsFromTree } from "../projects/writingModes";
 import type { ExportFormat } from "./formats";
@@ -30,11 +30,21 @@ export async function exportOpenPage(format: ExportFormat): Promise<void> {
   }
 }
 
+/** Writes the open page back into the map only when it differs, sparing every view of the map a re-render. */
+function writeBackIfChanged(): void {
+  const { selectedNodeId, documents, setDocument } = useProjectStore.getState();
+  if (selectedNodeId === null) return;
+  const current = editorDocumentFor(documents, selectedNodeId);
+  const stored = Object.hasOwn(documents, selectedNodeId) ? documents[selectedNodeId] : undefined;
+  const same = stored && stored.title === current.title && stored.content === current.content && stored.notes === current.notes;
+  if (!same) setDocument(selectedNodeId, current);
+}
+
 /** Compiles the prose pages, the open page's latest edits included, and exports the manuscript. */
 export async function compileManuscript(format: ExportFormat): Promise<void> {
   if (!useProjectStore.getState().currentProject) return;
   try {
-    writeBackOpenPage();
+    writeBackIfChanged();
     const { currentProject, documents } = useProjectStore.getState();
     if (!currentProject) return;
     const { compileManuscriptHtml, exportCompiledManuscript } = await import("./exporter");
