@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Quillary needs on Debian 12:
 # the Debian packages (toolchain, GTK 3, WebKitGTK 4.1, libsoup 3, libsecret,
-# brotli, GoogleTest, Xvfb, WebKitWebDriver, a keyring) and the npm packages
+# brotli, GoogleTest, Xvfb, WebKitWebDriver, a keyring, LibreOffice for the
+# import and export round trips) and the npm packages
 # pinned in package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,7 @@ packages=(
   xvfb xauth dbus gnome-keyring libsecret-tools webkit2gtk-driver libgl1-mesa-dri
   openssl fonts-dejavu-core python3 libglib2.0-bin x11-utils
   fonts-noto-color-emoji
+  libreoffice-writer-nogui libreoffice-calc-nogui unzip
 )
 
 missing=()

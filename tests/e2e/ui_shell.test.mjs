@@ -165,7 +165,7 @@ describe("shell", () => {
       }, makeHome));
 
     for (const [what, name, reason] of [
-      ["a text file", "notes.txt", /^Could not open the dropped file: \S/],
+      ["a DOCX file that is no archive", "broken.docx", /^Could not open the dropped file: \S/],
       ["a folder without a project", "empty-folder", /^Could not open the dropped file: No project found at the dropped path$/],
     ]) {
       it(`dropping ${what} shows a message box and stays on the start screen`, (t) =>

@@ -1,5 +1,7 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
 import { useCallback, useEffect } from "react";
+import { ProgressNotice } from "../export/ProgressNotice";
+import { registerImporter } from "../export/registerImporter";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useAutoSave } from "../projects/savedState";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
@@ -39,6 +41,8 @@ function useUpdateCheck() {
     void useUpdateStore.getState().check();
   }, []);
 }
+
+registerImporter();
 
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
@@ -94,6 +98,7 @@ export function App() {
         onExitWithoutSaving={() => void exitWithoutSaving()}
         onCancel={cancelExit}
       />
+      <ProgressNotice />
     </>
   );
 }

@@ -1,0 +1,135 @@
+// Round trips through an independent program: files LibreOffice writes are imported, and every
+// export format is read back by LibreOffice. Needs `soffice` (libreoffice-writer-nogui and
+// libreoffice-calc-nogui, installed by scripts/install-deps.sh) and `unzip`.
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { convertFileToDocument } from "./import/convertFile";
+import { workbookToSheets } from "./import/workbook";
+import { exportDocument } from "./exporter";
+import type { ExportFormat } from "./formats";
+
+const disk = vi.hoisted(() => ({ saveAnswers: [] as string[] }));
+vi.mock("../host", async () => {
+  const fs = await import("node:fs");
+  return {
+    readFile: async (path: string) => new Uint8Array(fs.readFileSync(path)),
+    readTextFile: async (path: string) => fs.readFileSync(path, "utf8").replace(/^\uFEFF/, ""),
+    writeFile: async (path: string, bytes: Uint8Array) => fs.writeFileSync(path, bytes),
+    writeTextFile: async (path: string, text: string) => fs.writeFileSync(path, text, "utf8"),
+    saveDialog: async () => disk.saveAnswers.shift() ?? null,
+    message: async () => {},
+  };
+});
+
+const hasSoffice = spawnSync("soffice", ["--version"], { stdio: "ignore" }).status === 0;
+if (!hasSoffice) console.warn("LibreOffice (soffice) is missing: run scripts/install-deps.sh; the LibreOffice round trips are skipped.");
+
+let dir = "";
+const profile = () => `-env:UserInstallation=file://${join(dir, "profile")}`;
+
+/** Converts files with LibreOffice into `out`; returns the converted paths. */
+function convert(files: string[], to: string, infilter?: string): string[] {
+  const out = join(dir, "out");
+  mkdirSync(out, { recursive: true });
+  const args = [profile(), "--headless", ...(infilter ? [`--infilter=${infilter}`] : []), "--convert-to", to, "--outdir", out, ...files];
+  execFileSync("soffice", args, { stdio: "ignore", timeout: 120_000 });
+  const extension = to.split(":")[0]!;
+  return files.map((f) => join(out, basename(f).replace(/\.[^.]+$/, `.${extension}`)));
+}
+
+const WRITER_FIXTURE =
+  '<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><h1>Heading One</h1><p>Plain <b>bold</b> text</p>' +
+  "<h2>Second</h2><p>Smart \u201Cquotes\u201D \u2014 dash \u00E9</p><table><tr><td>c1</td><td>c2</td></tr></table></body></html>";
+const CALC_FIXTURE = 'Name,Count\r\nApples,3\r\n"Line, comma",4\r\n';
+const CALC_ROWS = [["Name", "Count"], ["Apples", "3"], ["Line, comma", "4"]];
+
+describe.skipIf(!hasSoffice)("with LibreOffice", () => {
+  beforeAll(() => {
+    dir = mkdtempSync(join(tmpdir(), "quillary-lo-"));
+  });
+  afterAll(() => {
+    if (!process.env.QUILLARY_KEEP_LO) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it("imports the DOCX and RTF files it writes", async () => {
+    const source = join(dir, "writer.html");
+    writeFileSync(source, WRITER_FIXTURE);
+    const [docx] = convert([source], "docx", "HTML (StarWriter)");
+    const [rtf] = convert([source], "rtf", "HTML (StarWriter)");
+    const fromDocx = (await convertFileToDocument(docx!)).content;
+    expect(fromDocx).toContain("<h1>Heading One</h1>");
+    expect(fromDocx).toContain("<h2>Second</h2>");
+    expect(fromDocx).toMatch(/Plain <strong>bold<\/strong> text/);
+    expect(fromDocx).toContain("Smart \u201Cquotes\u201D \u2014 dash \u00E9");
+    expect(fromDocx).toContain("<td>c1</td><td>c2</td>");
+    const fromRtf = (await convertFileToDocument(rtf!)).content;
+    for (const text of ["Heading One", "Plain bold text", "Second", "Smart \u201Cquotes\u201D \u2014 dash \u00E9", "c1", "c2"]) {
+      expect(fromRtf).toContain(text);
+    }
+    expect(fromRtf).not.toMatch(/[{}\\]/);
+  }, 120_000);
+
+  it("imports the ODS, XLSX and XLS files it writes", async () => {
+    const source = join(dir, "calc.csv");
+    writeFileSync(source, CALC_FIXTURE);
+    for (const format of ["ods", "xlsx", "xls"]) {
+      const [file] = convert([source], format);
+      const content = (await convertFileToDocument(file!)).content;
+      expect(JSON.parse(content).rows, format).toEqual(CALC_ROWS);
+    }
+    const [xlsx] = convert([source], "xlsx");
+    expect((await workbookToSheets(xlsx!)).map((s) => s.name)).toEqual(["calc"]);
+  }, 120_000);
+
+  const PAGE = "<h1>Heading One</h1><p>Plain <strong>bold</strong> text<br>next line</p><h2>Second</h2><ul><li>item</li></ul><table><tr><td>c1</td><td>c2</td></tr></table><p>Smart \u201Cquotes\u201D \u00E9 \u{1F600}</p>";
+  const SHEET = '{"type":"sheet","rows":[["Name","Total"],["a","=1+2"],["b,c","007"]]}';
+
+  async function exportTo(format: ExportFormat, name: string, content: string): Promise<string> {
+    const path = join(dir, name);
+    disk.saveAnswers.push(path);
+    await expect(exportDocument(format, "Export Title", content)).resolves.toBe(path);
+    return path;
+  }
+
+  it("reads back every text export with its text, headings and table cells", async () => {
+    const files = [await exportTo("docx", "page-docx.docx", PAGE), await exportTo("rtf", "page-rtf.rtf", PAGE)];
+    const html = await exportTo("html", "page.html", PAGE);
+    const txt = await exportTo("txt", "page.txt", PAGE);
+    const back = [...convert(files, "html:HTML (StarWriter)"), ...convert([html], "odt", "HTML (StarWriter)")];
+    const [fromDocx, fromRtf] = back.slice(0, 2).map((p) => readFileSync(p, "utf8").replace(/\s+/g, " "));
+    const [fromHtmlOdt] = convert([back[2]!], "txt:Text (encoded):UTF8");
+    for (const [name, text] of [["docx", fromDocx!], ["rtf", fromRtf!]] as const) {
+      const plain = text.replace(/<[^>]*>/g, "").replace(/\s+/g, " ");
+      for (const piece of ["Heading One", "Plain bold text", "next line", "Second", "item", "c1", "c2", "Smart \u201Cquotes\u201D \u00E9 \u{1F600}"]) {
+        expect(plain, name).toContain(piece);
+      }
+    }
+    expect(fromDocx).toMatch(/<h1[^>]*>(<[^>]*>)*Heading One/);
+    expect(fromDocx).toMatch(/<h2[^>]*>(<[^>]*>)*Second/);
+    expect(fromDocx).toMatch(/<b>bold<\/b>|font-weight: bold[^>]*>bold/);
+    expect(fromDocx).toContain("Export Title");
+    expect(fromRtf).toMatch(/font-size: 20pt[^>]*>(<[^>]*>)*Heading One/);
+    const fromHtml = readFileSync(fromHtmlOdt!, "utf8");
+    for (const piece of ["Export Title", "Heading One", "Plain bold text", "Second", "item", "c1", "c2", "Smart \u201Cquotes\u201D \u00E9 \u{1F600}"]) {
+      expect(fromHtml).toContain(piece);
+    }
+    expect(readFileSync(txt, "utf8")).toContain("Heading One\nPlain bold text\nnext line\nSecond");
+  }, 180_000);
+
+  it("reads back the sheet exports as cells with evaluated values", async () => {
+    const files = [await exportTo("csv", "sheet.csv", SHEET), await exportTo("ods", "sheet.ods", SHEET), await exportTo("xlsx", "sheet.xlsx", SHEET)];
+    mkdirSync(join(dir, "csv-back"), { recursive: true });
+    for (const file of files.slice(1)) {
+      const [csv] = convert([file], "csv");
+      const lines = readFileSync(csv!, "utf8").trim().split(/\r?\n/);
+      expect(lines, file).toEqual(["Name,Total", "a,3", file.endsWith(".xlsx") ? '"b,c",7' : '"b,c",007']);
+    }
+    expect(readFileSync(files[0]!, "utf8")).toBe('Name,Total\r\na,3\r\n"b,c",007');
+    const listing = execFileSync("unzip", ["-l", files[1]!], { encoding: "utf8" });
+    const names = listing.split("\n").map((l) => l.trim().split(/\s+/)[3]).filter((n) => n && /^[A-Za-z]/.test(n) && n !== "Name");
+    expect(names).toEqual(["mimetype", "META-INF/", "META-INF/manifest.xml", "content.xml"]);
+  }, 180_000);
+});
