@@ -1,5 +1,5 @@
 // The start screen: new projects by mode, examples, opening files, the recovery banner, recent projects.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
 import { useAppVersion } from "../editor/useAppVersion";
@@ -117,7 +117,12 @@ export function AccountStatusLine() {
   );
 }
 
-export function WelcomeView() {
+export interface WelcomeViewProps {
+  /** The "Create with AI" form, shown in the header's second column. */
+  creator?: ReactNode;
+}
+
+export function WelcomeView({ creator }: WelcomeViewProps = {}) {
   const [mode, setMode] = useState<WritingModeId>(() => useSettingsStore.getState().defaultMode);
   const dragging = useFileDrop();
   const openSettings = () => useSettingsStore.getState().setSettingsOpen(true);
@@ -165,8 +170,7 @@ export function WelcomeView() {
                 </button>
               </div>
             </div>
-            {/* The "Create with AI" form takes this column when the AI assistant lands. */}
-            <div />
+            <div>{creator}</div>
           </header>
 
           <RecentProjectsPanel compact />

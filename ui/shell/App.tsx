@@ -1,5 +1,7 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
 import { useCallback } from "react";
+import "../ai/registerAi";
+import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { useProjectActions } from "../projects/useProjectActions";
@@ -25,7 +27,7 @@ import { WorkspaceLayout } from "./WorkspaceLayout";
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
   const focusMode = useUIStore((s) => s.focusMode);
-  if (currentView === "welcome") return <WelcomeView />;
+  if (currentView === "welcome") return <WelcomeView creator={<ProjectCreator />} />;
   return focusMode ? <FocusLayout /> : <WorkspaceLayout />;
 }
 

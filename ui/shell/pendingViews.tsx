@@ -21,9 +21,9 @@ export const GoalsStatsPage = notAvailable("The goals page", "pending-goals-page
 export const CharacterBuilder = notAvailable("The character builder", "pending-character-builder");
 export const CitationManager = notAvailable("The citations manager", "pending-citation-manager");
 export const SheetEditor = notAvailable("The sheet grid", "pending-sheet-editor");
-export const AssistantPanel = notAvailable("The AI assistant", "pending-assistant-panel");
+export { AssistantPanel } from "../ai/AssistantPanel";
 export const MetadataBar = () => null;
-export const IdeaSuggestionCard = () => null;
+export { IdeaSuggestionCard } from "../ai/IdeaSuggestionCard";
 export const JournalCalendar = () => null;
 /** The account button needs the account store; until it lands the bar leaves its place empty. */
 export const AccountButton = () => null;
