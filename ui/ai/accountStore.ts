@@ -169,8 +169,3 @@ export function reloadAccountStore(): void {
 export function accountStoreReady(): Promise<void> {
   return startupTokenRead;
 }
-
-/** The account dialog shows while opened on request, and while neither signed in nor a guest. */
-export function isSignedIn(state: Pick<AccountState, "status" | "user">): boolean {
-  return state.status === "signedIn" && state.user !== null;
-}

@@ -152,6 +152,21 @@ describe("start screen", () => {
     await act(async () => {});
     expect(screen.getByTestId("account-status-line").textContent).toBe("• Quillary v1.2.3 ");
   });
+
+  it("shows the account state it is given, and its buttons open the account dialog", async () => {
+    host.getVersion.mockResolvedValue("1.2.3");
+    const onOpenAccount = vi.fn();
+    const view = render(<WelcomeView account={{ signedIn: false, model: "gpt-oss:20b", onOpenAccount }} />);
+    await act(async () => {});
+    const line = () => screen.getByTestId("account-status-line");
+    expect(line().textContent).toBe("• Quillary v1.2.3 • AI: Not connected• Not Signed In — sign in to Vantor to enable AI tools");
+    fireEvent.click(screen.getByRole("button", { name: "sign in to Vantor" }));
+    view.rerender(<WelcomeView account={{ signedIn: true, model: "<b>m</b>", onOpenAccount }} />);
+    expect(line().textContent).toBe("• Quillary v1.2.3 • AI Status: <b>m</b>• Signed In• Account");
+    expect(line().querySelector("b")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Account" }));
+    expect(onOpenAccount).toHaveBeenCalledTimes(2);
+  });
 });
 
 describe("Continue Writing panel", () => {

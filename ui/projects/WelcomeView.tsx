@@ -106,23 +106,61 @@ function RecoveryBanner() {
   );
 }
 
-/** The footer's status line; the account part joins when the AI account lands. */
-export function AccountStatusLine() {
+/** The account state the footer shows; the shell reads it from the account store. */
+export interface AccountLineState {
+  /** A user is signed in (or, at start, still being confirmed). */
+  signedIn: boolean;
+  /** The chosen AI model id. */
+  model: string;
+  /** Opens the account dialog. */
+  onOpenAccount: () => void;
+}
+
+const DOT = <span className="text-[#E8861A]">•</span>;
+
+function AccountPart({ signedIn, model, onOpenAccount }: AccountLineState) {
+  const link = (caption: string) => (
+    <button type="button" onClick={onOpenAccount} className="text-[#E8861A] hover:underline">
+      {caption}
+    </button>
+  );
+  if (signedIn) {
+    return (
+      <>
+        {DOT} AI Status: {model}
+        {DOT} Signed In{DOT} {link("Account")}
+      </>
+    );
+  }
+  return (
+    <>
+      {DOT} AI: Not connected{DOT} Not Signed In — {link("sign in to Vantor")} to enable AI tools
+    </>
+  );
+}
+
+/** The footer's status line: the running version, then the account state when one is given. */
+export function AccountStatusLine({ account }: { account?: AccountLineState }) {
   const version = useAppVersion();
-  if (!version) return <p className="text-xs text-gray-500" />;
   return (
     <p className="text-xs text-gray-500" data-testid="account-status-line">
-      <span className="text-[#E8861A]">•</span> Quillary v{version}{" "}
+      {version && (
+        <>
+          {DOT} Quillary v{version}{" "}
+        </>
+      )}
+      {account && <AccountPart {...account} />}
     </p>
   );
 }
 
 export interface WelcomeViewProps {
+  account?: AccountLineState;
   /** The "Create with AI" form, shown in the header's second column. */
   creator?: ReactNode;
 }
 
-export function WelcomeView({ creator }: WelcomeViewProps = {}) {
+export function WelcomeView({ account, creator }: WelcomeViewProps = {}) {
   const [mode, setMode] = useState<WritingModeId>(() => useSettingsStore.getState().defaultMode);
   const dragging = useFileDrop();
   const openSettings = () => useSettingsStore.getState().setSettingsOpen(true);
@@ -221,7 +259,7 @@ export function WelcomeView({ creator }: WelcomeViewProps = {}) {
         </div>
       </div>
       <footer className="footer flex items-center justify-between border-t border-gray-200 bg-white/80 px-6 py-2">
-        <AccountStatusLine />
+        <AccountStatusLine account={account} />
         <p className="text-xs text-gray-500">
           Powered By{" "}
           <a href={VANTOR_SITE} target="_blank" rel="noopener noreferrer" className="text-[#E8861A] hover:underline">

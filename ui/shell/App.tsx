@@ -5,7 +5,9 @@ import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { useProjectActions } from "../projects/useProjectActions";
-import { WelcomeView } from "../projects/WelcomeView";
+import { AccountDialog } from "../ai/AccountDialog";
+import { AiGateDialog } from "../ai/AiGateDialog";
+import { useSessionCheck, WelcomeScreen } from "./accountWiring";
 import { ExitPrompt } from "./ExitPrompt";
 import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
@@ -27,7 +29,7 @@ import { WorkspaceLayout } from "./WorkspaceLayout";
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
   const focusMode = useUIStore((s) => s.focusMode);
-  if (currentView === "welcome") return <WelcomeView creator={<ProjectCreator />} />;
+  if (currentView === "welcome") return <WelcomeScreen creator={<ProjectCreator />} />;
   return focusMode ? <FocusLayout /> : <WorkspaceLayout />;
 }
 
@@ -52,7 +54,8 @@ export function App() {
   useCloseRequest();
   useSpellcheckDefault();
   useSessionBaseline();
-  // The account's sign-in check and the update check join here when those features land.
+  useSessionCheck();
+  // The update check joins here when that feature lands.
   useLaunchHandover();
 
   return (
@@ -60,7 +63,8 @@ export function App() {
       <MainView />
       {/* Overlays, each showing itself by its own flag; at one level a later one lies above. */}
       <BackupsDialog />
-      {/* AccountDialog (level 50) and AiGateDialog (level 60) mount here. */}
+      <AccountDialog />
+      <AiGateDialog />
       {/* UpdateDialog (level 60) mounts here. */}
       <UnsavedChangesPrompt
         open={unsavedPromptAction !== null}

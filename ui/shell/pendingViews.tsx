@@ -1,7 +1,6 @@
 // Stand-ins for views that later work provides (goals page, character builder,
 // citations manager, sheet grid, assistant, account controls). Each shows a plain
 // notice and never the page's stored data; the real view replaces its line here.
-import logoUrl from "../../assets/logo.png";
 import { useEditorStore } from "../editor/editorStore";
 import { useUIStore } from "./uiStore";
 
@@ -25,17 +24,7 @@ export { AssistantPanel } from "../ai/AssistantPanel";
 export const MetadataBar = () => null;
 export { IdeaSuggestionCard } from "../ai/IdeaSuggestionCard";
 export const JournalCalendar = () => null;
-/** The account button needs the account store; until it lands the bar leaves its place empty. */
-export const AccountButton = () => null;
-
-/** Nobody can be signed in yet: the logo in its circle. */
-export function UserAvatar() {
-  return (
-    <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-gray-200">
-      <img src={logoUrl} alt="avatar" className="h-full w-full object-cover" />
-    </span>
-  );
-}
+export { AccountButton, UserAvatar } from "../ai/AccountButton";
 
 /** The open page's scene notes; each change marks the project unsaved. */
 export function SceneNotesPanel() {
