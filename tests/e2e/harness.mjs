@@ -280,10 +280,40 @@ export class Session {
   }
 }
 
+const GUEST_BUTTON = "Continue without an account — no AI features";
+
+/// Answers the sign-in dialog that a start without a sign-in shows over every view by choosing to
+/// work without an account, as a user does; the page keeps that choice for later starts in the
+/// same home. Does nothing when the page shows no such dialog.
+export async function continueAsGuest(session, ms = 5000) {
+  const state = await waitFor(
+    () =>
+      session
+        .execute(
+          `const root = document.getElementById("root");
+           if (!root || root.childElementCount === 0) return null;
+           for (const b of document.querySelectorAll('[role="dialog"] button'))
+             if (b.innerText.trim() === arguments[0]) { b.click(); return "clicked"; }
+           return "none";`,
+          GUEST_BUTTON,
+        )
+        .catch(() => null),
+    ms,
+    "the first render",
+  ).catch(() => "none");
+  if (state !== "clicked") return;
+  await waitFor(
+    () => session.execute(`return !document.querySelector('[role="dialog"][aria-label="Vantor Account"]');`).catch(() => false),
+    ms,
+    "the sign-in dialog to close",
+  );
+}
+
 /// Starts the program under WebKitWebDriver in `home`.
 /// `env` adds variables (test hooks); `args` are extra program arguments;
-/// `binary` replaces the program (a wrapper script, say).
-export async function launch(home, { env = {}, args = [], binary = BIN, waitForPage = true } = {}) {
+/// `binary` replaces the program (a wrapper script, say). Unless `guest` is false, a
+/// start that asks for a sign-in continues without an account (see `continueAsGuest`).
+export async function launch(home, { env = {}, args = [], binary = BIN, waitForPage = true, guest = true } = {}) {
   if (!existsSync(binary)) throw new Error(`program not found: ${binary} (set QUILLARY_BIN)`);
   const driverProcess = await startDriver(home.env(env));
   const capabilities = new Capabilities({
@@ -303,8 +333,10 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
     throw new Error(`${error.message}\n--- driver log ---\n${driverProcess.log()}`);
   }
   const session = new Session(home, driverProcess, webdriver, binary);
-  if (waitForPage) await session.waitForPage();
-  else await waitFor(() => session.execute("return document.readyState === 'complete';").catch(() => false), CALL_TIMEOUT, "the document");
+  if (waitForPage) {
+    await session.waitForPage();
+    if (guest) await continueAsGuest(session);
+  } else await waitFor(() => session.execute("return document.readyState === 'complete';").catch(() => false), CALL_TIMEOUT, "the document");
   return session;
 }
 

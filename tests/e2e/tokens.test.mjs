@@ -29,6 +29,8 @@ describe("token commands", () => {
       assert.deepEqual(await first.invoke("store_token", { token: "older" }), { ok: null });
       assert.deepEqual(await first.invoke("store_token", { token }), { ok: null });
       assert.deepEqual(await first.invoke("read_token"), { ok: token });
+      // The page deletes a token that no stored sign-in claims at its next start.
+      await first.execute(`localStorage.setItem("vantor-auth", JSON.stringify({ user: { id: 1, email: "", username: "e2e" }, model: "m" }));`);
     } finally {
       await first.stop();
     }

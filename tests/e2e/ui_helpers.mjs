@@ -18,7 +18,8 @@ export const readLog = (file) =>
 /// Starts the program in `home` with the dialog, message and opener hooks pointed into the home's
 /// root folder; `answers` are the dialog answers (one JSON value each, consumed in order). With
 /// `recordExit` the program runs through a wrapper that writes its exit status to `app.statusFile`.
-export async function startApp(home, { answers = [], recordExit = false, env = {}, args = [] } = {}) {
+/// With `guest` false the sign-in dialog of a start without a sign-in is left open.
+export async function startApp(home, { answers = [], recordExit = false, env = {}, args = [], guest = true } = {}) {
   const files = {
     answersFile: join(home.root, "dialog-answers"),
     messageLog: join(home.root, "messages.log"),
@@ -34,6 +35,7 @@ export async function startApp(home, { answers = [], recordExit = false, env = {
       ...env,
     },
     args,
+    guest,
     ...(recordExit ? { binary: exitRecordingWrapper(home, files.statusFile) } : {}),
   });
   Object.assign(app, files);

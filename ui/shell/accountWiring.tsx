@@ -2,6 +2,7 @@
 // account line, and the sign-in check that runs once at start.
 import { useEffect, type ReactNode } from "react";
 import { useAccountStore } from "../ai/accountStore";
+import "../ai/binderGate";
 import { WelcomeView } from "../projects/WelcomeView";
 
 const openAccount = () => useAccountStore.getState().setAccountModalOpen(true);
