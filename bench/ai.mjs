@@ -136,7 +136,7 @@ async function measure(fake, words, pages) {
   const home = makeHome();
   const path = join(home.HOME, `bench-${words}.qlp`);
   writeProject(path, words, pages);
-  const app = await startApp(home, { answers: [path], env: { QUILLARY_TEST_CA_FILE: fake.certFile } });
+  const app = await startApp(home, { answers: [path], guest: false, env: { QUILLARY_TEST_CA_FILE: fake.certFile } });
   try {
     await signIn(app);
     await openProject(app, path);

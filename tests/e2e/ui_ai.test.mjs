@@ -74,7 +74,7 @@ describe("AI assistant", () => {
     const home = makeHome();
     const target = join(home.HOME, "Chat.qlp");
     try {
-      await run(home, "ai-chat", { answers: [target] }, async (app) => {
+      await run(home, "ai-chat", { answers: [target], guest: false }, async (app) => {
         await signIn(app);
         await startProject(app, "Document Mode");
         await typeInEditor(app, "Hello world");
@@ -171,7 +171,6 @@ describe("AI assistant", () => {
     const home = makeHome();
     try {
       await run(home, "ai-signed-out", {}, async (app) => {
-        await clickButton(app, "Continue without an account — no AI features");
         await startProject(app, "Document Mode");
         const before = fake.requests.length;
         await askInPanel(app, "Keep me");
@@ -198,7 +197,7 @@ describe("AI assistant", () => {
       ],
     });
     try {
-      await run(home, "ai-generators", { answers: [target] }, async (app) => {
+      await run(home, "ai-generators", { answers: [target], guest: false }, async (app) => {
         await signIn(app);
         await clickButton(app, "Open File or Project >");
         await waitForTestId(app, "workspace-layout");
@@ -277,7 +276,7 @@ describe("AI assistant", () => {
   it("creates a whole project with AI, and a late result never replaces the project opened meanwhile", async () => {
     const home = makeHome();
     try {
-      await run(home, "ai-create", {}, async (app) => {
+      await run(home, "ai-create", { guest: false }, async (app) => {
         await signIn(app);
         const box = await waitForElement(app, 'textarea[aria-label="Describe your project"]');
         await box.sendKeys("  a lighthouse mystery ", Key.ENTER);
