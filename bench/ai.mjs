@@ -122,8 +122,12 @@ async function streamWhileTyping(app, fake) {
   const keys = await timeKeys(app);
   const piecesDuringTyping = sent;
   await streaming;
-  await waitFor(() => app.execute(`return !document.querySelector('[aria-label="Stop generation"]');`), 30_000, "the reply to end");
-  return { keys, piecesDuringTyping, pieces: sent };
+  const endedAt = Date.now();
+  await waitFor(() => app.execute(`return !document.querySelector('[aria-label="Stop generation"]');`), 300_000, "the reply to end");
+  const shown = await app.execute(
+    `const replies = document.querySelectorAll('[data-testid="chat-assistant-message"]'); return replies[replies.length - 1].innerText.split(" ").length;`,
+  );
+  return { keys, piecesDuringTyping, pieces: sent, wordsShown: shown, drainAfterLastPieceMs: Date.now() - endedAt };
 }
 
 async function openProject(app, path) {
@@ -154,8 +158,9 @@ const certDir = mkdtempSync(join(tmpdir(), "quillary-bench-ai-"));
 const fake = await startAiFake(certDir);
 try {
   const reference = await measure(fake, 300, 1);
+  console.log(JSON.stringify({ reference }, null, 2));
   const long = await measure(fake, WORDS, PAGES);
-  console.log(JSON.stringify({ reference, long }, null, 2));
+  console.log(JSON.stringify({ long }, null, 2));
 } finally {
   await fake.close();
   rmSync(certDir, { recursive: true, force: true });

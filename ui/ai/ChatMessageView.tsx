@@ -1,6 +1,7 @@
 import { memo } from "react";
 import type { ChatMessage } from "./aiStore";
 import { ChatResultActions } from "./ChatResultActions";
+import { TextBlocks } from "./TextBlocks";
 
 export interface ChatMessageViewProps {
   msg: ChatMessage;
@@ -25,8 +26,11 @@ export const ChatMessageView = memo(function ChatMessageView({ msg, streaming, i
   return (
     <div data-testid="chat-assistant-message" data-error={msg.error ? "true" : undefined}>
       <div className={`whitespace-pre-wrap break-words text-xs ${msg.error ? "text-red-600" : "text-gray-700"}`}>
-        {text}
-        {isStreamingReply && <span className="ml-0.5 animate-pulse text-[#E8861A]">{"\u258D"}</span>}
+        <TextBlocks
+          text={text}
+          streaming={isStreamingReply}
+          tail={isStreamingReply ? <span className="ml-0.5 animate-pulse text-[#E8861A]">{"\u258D"}</span> : undefined}
+        />
       </div>
       {!msg.error && !isStreamingReply && msg.content !== "" && <ChatResultActions content={msg.content} />}
     </div>

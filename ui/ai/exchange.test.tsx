@@ -47,6 +47,8 @@ vi.mock("./serviceClient", async (original) => ({
 }));
 
 const flush = () => act(async () => {});
+// Pieces reach the store in batches of one frame (or a 50 ms fallback timer).
+const frame = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 60)));
 const store = () => useAIStore.getState();
 const lastCall = () => calls[calls.length - 1];
 const reset = <T extends { getInitialState: () => unknown; setState: (s: never, replace: true) => void }>(s: T) =>
@@ -98,6 +100,7 @@ describe("sendToAI", () => {
   it("streams pieces into the reply and finishes it", async () => {
     const done = sendToAI({ input: "Hi", mode: "book" });
     lastCall().push("Hel");
+    await frame();
     expect(store().messages[1].content).toBe("Hel");
     lastCall().push("lo");
     lastCall().end();
@@ -130,10 +133,12 @@ describe("sendToAI", () => {
     const first = sendToAI({ input: "One", mode: "book" });
     const old = lastCall();
     old.push("Old ");
+    await frame();
     void sendToAI({ input: "Two", mode: "book", scope: "document" });
     old.push("late piece");
     await first;
     lastCall().push("New");
+    await frame();
     expect(store().messages.map((m) => m.content)).toEqual(["One", "Old ", "Two", "New"]);
     expect(store().status).toBe("streaming");
   });
@@ -191,6 +196,7 @@ describe("the assistant panel", () => {
     type("<b>bold?</b>");
     enter();
     act(() => lastCall().push("<img src=x onerror=alert(1)> **hi**"));
+    await frame();
     expect(document.querySelector("[data-testid=assistant-panel] img, [data-testid=assistant-panel] b")).toBeNull();
     expect(screen.getByTestId("chat-assistant-message").textContent).toContain("<img src=x onerror=alert(1)> **hi**");
     expect(screen.getByTestId("chat-user-message").textContent).toBe("<b>bold?</b>");
@@ -204,6 +210,7 @@ describe("the assistant panel", () => {
     type("Go");
     enter();
     for (const piece of pieces) act(() => lastCall().push(piece));
+    await frame();
     fireEvent.click(screen.getByRole("button", { name: "Stop generation" }));
     await flush();
     expect(store().messages).toHaveLength(left);

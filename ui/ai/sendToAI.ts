@@ -46,22 +46,58 @@ export async function sendToAI(options: ChatSendOptions): Promise<void> {
   const temperature = useSettingsStore.getState().aiTemperature;
 
   let received = false;
+  const pieces = new PieceBatcher((text) => {
+    // A piece read before the abort took hold belongs to a stopped reply: drop it.
+    if (!controller.signal.aborted) useAIStore.getState().appendToReply(text, replyId);
+  });
   try {
     await streamChatCompletion({ model, messages, temperature }, token, {
       signal: controller.signal,
       onDelta: (piece) => {
-        // A piece read before the abort took hold belongs to a stopped reply: drop it.
         if (controller.signal.aborted || piece === "") return;
         received = true;
-        useAIStore.getState().appendToReply(piece, replyId);
+        pieces.add(piece);
       },
     });
+    pieces.flush();
     if (controller.signal.aborted) return;
     if (received) useAIStore.getState().finishReply(replyId);
     else useAIStore.getState().failReply(EMPTY_REPLY_MESSAGE, replyId);
   } catch (error) {
+    pieces.flush();
     if (controller.signal.aborted) return;
     const message = error instanceof Error && error.message !== "" ? error.message : "AI request failed";
     useAIStore.getState().failReply(message, replyId);
+  }
+}
+
+const BATCH_FALLBACK_MS = 50;
+
+/**
+ * Gathers the pieces that arrive within one frame and hands them on together, so a fast stream
+ * re-renders the chat at most once a frame. A timer stands in when no frame comes (hidden window).
+ */
+export class PieceBatcher {
+  private pending = "";
+  private frame: number | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+
+  constructor(private readonly deliver: (text: string) => void) {}
+
+  add(piece: string): void {
+    this.pending += piece;
+    if (this.timer !== null) return;
+    this.timer = setTimeout(() => this.flush(), BATCH_FALLBACK_MS);
+    if (typeof requestAnimationFrame === "function") this.frame = requestAnimationFrame(() => this.flush());
+  }
+
+  flush(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    if (this.frame !== null && typeof cancelAnimationFrame === "function") cancelAnimationFrame(this.frame);
+    this.timer = null;
+    this.frame = null;
+    const text = this.pending;
+    this.pending = "";
+    if (text !== "") this.deliver(text);
   }
 }
