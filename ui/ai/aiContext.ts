@@ -3,7 +3,7 @@
 import type { Editor } from "@tiptap/react";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
 import { useEditorStore } from "../editor/editorStore";
-import type { DocumentMap } from "../projects/model";
+import type { DocumentMap, ProjectDocument } from "../projects/model";
 import { useProjectStore } from "../projects/projectStore";
 import { htmlToText } from "../projects/wordCount";
 import { isSheetContent, parseSheet } from "../sheets/sheetContent";
@@ -44,6 +44,12 @@ export function getAIContext(): AIContext {
   return { text: pageText(content), isSheet: false, fromSelection: false };
 }
 
+/** The documents in the map's order, whether the map is a plain record or a `Map`. */
+function documentsInOrder(documents: DocumentMap | ReadonlyMap<string, ProjectDocument>): ProjectDocument[] {
+  if (documents instanceof Map) return [...documents.values()];
+  return Object.values(documents ?? {});
+}
+
 const TRUNCATED_MARK = "\n\u2026(truncated)";
 
 /**
@@ -51,9 +57,9 @@ const TRUNCATED_MARK = "\n\u2026(truncated)";
  * cut at 6,000 characters. Sheets and character lists are left out. Conversion stops once the cut
  * is certain, so a huge project costs no more than its first pages.
  */
-export function projectText(documents: DocumentMap): string {
+export function projectText(documents: DocumentMap | ReadonlyMap<string, ProjectDocument>): string {
   let joined = "";
-  for (const doc of Object.values(documents ?? {})) {
+  for (const doc of documentsInOrder(documents)) {
     if (!doc || typeof doc.content !== "string") continue;
     if (doc.kind === "sheet" || doc.kind === "characters") continue;
     if (isSheetContent(doc.content) || isCharactersContent(doc.content)) continue;
@@ -77,9 +83,9 @@ export function buildCharacterBible(characters: readonly Character[]): string {
 }
 
 /** Every character of every character list of the map, in map and list order. */
-export function documentsCharacterBible(documents: DocumentMap): string {
+export function documentsCharacterBible(documents: DocumentMap | ReadonlyMap<string, ProjectDocument>): string {
   const all: Character[] = [];
-  for (const doc of Object.values(documents ?? {})) {
+  for (const doc of documentsInOrder(documents)) {
     if (!doc || typeof doc.content !== "string") continue;
     if (doc.kind === "characters" || isCharactersContent(doc.content)) all.push(...parseCharacters(doc.content));
   }
