@@ -61,7 +61,7 @@ async function askInPanel(app, text) {
 const chatMessages = (app) =>
   app.execute(`return [...document.querySelectorAll('[data-testid="chat-messages"] [data-testid^="chat-"]')]
     .filter((e) => e.dataset.testid !== "chat-messages")
-    .map((e) => (e.dataset.error ? "FAILED " : "") + e.querySelector("span.whitespace-pre-wrap, div.whitespace-pre-wrap").innerText.replace("\\u258D", ""));`);
+    .map((e) => (e.dataset.error ? "FAILED " : "") + e.querySelector("span.whitespace-pre-wrap, div.whitespace-pre-wrap").innerText.replace("\\u258D", "").trim());`);
 
 const lastReply = async (app) => (await chatMessages(app)).at(-1);
 const waitForReply = (app, wanted, what) =>
