@@ -12,6 +12,7 @@ import {
   By, Key, clickButton, closeCleanly, editorHtml, findButton, pressChord, removeHome, startApp, startProject,
   textOf, typeInEditor, waitForFile, waitForSaveState, waitForTestId, withScreenshot, writeProjectFile,
 } from "./ui_helpers.mjs";
+import { selectFirstParagraph } from "./ui_helpers_more.mjs";
 import { startAiFake } from "./ui_ai_fake.mjs";
 
 const OPENING = "You are the writing assistant inside Quillary. ";
@@ -68,6 +69,16 @@ const waitForReply = (app, wanted, what) =>
   waitFor(async () => (await lastReply(app).catch(() => null)) === wanted, 10_000, what ?? `the reply "${wanted}"`);
 
 const body = (value) => JSON.stringify(value);
+
+/// Opens the editor's context menu on its first paragraph through the page's own event.
+async function openContextMenu(app) {
+  await app.execute(
+    `const p = document.querySelector(".ProseMirror p"); const b = p.getBoundingClientRect();
+     p.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: b.left + 5, clientY: b.top + 5, button: 2 }));`,
+  );
+  return waitForTestId(app, "editor-context-menu");
+}
+const MENU = { scope: '[data-testid="editor-context-menu"]' };
 
 describe("AI assistant", () => {
   it("chats about the page and the project: streaming, stop, error frame, retry, insert; the chat survives a reopen", async () => {
@@ -224,6 +235,34 @@ describe("AI assistant", () => {
         idea.piece(" cries.");
         idea.end();
         await waitFor(async () => (await textOf(app, "idea-suggestion-text")) === "A gull cries.", 5000, "the idea");
+
+        // The context menu's AI entries work on the selection, whatever scope the panel shows.
+        await clickButton(app, "Whole project");
+        await selectFirstParagraph(app);
+        await sleep(200);
+        await openContextMenu(app);
+        await clickButton(app, "Rewrite with AI", MENU);
+        const rewrite = await fake.next();
+        assert.equal(
+          rewrite.request.messages[0].content,
+          `${OPENING}${BOOK_SENTENCE} Answer the author's requests about their document below. Be concrete; no preamble.\n\nCharacter bible \u2014 keep everyone consistent with these profiles (behavior, voice, motivation):\n- Mara \u2014 role: keeper\n\nCurrent selected passage:\nThe tide came in.`,
+        );
+        assert.match(rewrite.request.messages.at(-1).content, /^Rewrite the selected passage\.\n\n\(Apply this using the "Rewrite" tool: Rewrite the passage to improve clarity/);
+        rewrite.begin();
+        rewrite.piece("The tide rose.");
+        rewrite.end();
+        await waitForReply(app, "The tide rose.");
+        await openContextMenu(app);
+        await clickButton(app, "Act as character", MENU);
+        await clickButton(app, "Mara", MENU);
+        const actAs = await fake.next();
+        assert.equal(
+          actAs.request.messages.at(-1).content,
+          "Act as Mara. Staying true to their profile, react in Mara's voice: what would they say, think, or do in the selected passage?",
+        );
+        assert.match(actAs.request.messages[0].content, /Current selected passage:\nThe tide came in\.$/);
+        actAs.refuse(503, "Busy");
+        await waitForReply(app, "FAILED Busy");
 
         // The row's actions show while the pointer is over it.
         const castRow = await app.execute(
