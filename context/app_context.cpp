@@ -24,12 +24,10 @@ void build_context(std::optional<AppContext>& slot, const EmbeddedAssets& assets
   window.developer_tools = true;
 #endif
   config.windows.push_back(window);
-  config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                         "icons/icon.ico"};
-  if (config.dev_url.rfind("http://localhost:", 0) != 0) throw std::invalid_argument("bad development address");
 
   context.assets = std::make_unique<EmbeddedAssets>(assets);
-  context.package.version = SemanticVersion::parse(config.version);
+  // The version must parse, or the context is not built.
+  SemanticVersion::parse(config.version);
   context.permissions = PermissionTable::build(ServiceHosts{kServiceBaseUrl, kMakerSite, kUpdateBaseUrl});
   context.default_window_icon = WindowIcon{32, 32, kWindowIconRgba};
   slot = std::move(context);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "embedded_asset_table.h"
+#include "platform/linux/gobject_ptr.h"
 
 namespace fs = std::filesystem;
 using quillary::context::Displacement;
@@ -50,16 +51,13 @@ std::string compress(const std::string& data) {
 }
 
 std::string csp_hash_source(const std::string& data) {
-  GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(sum, reinterpret_cast<const guchar*>(data.data()), data.size());
+  quillary::platform::gtk::CPtr<GChecksum, g_checksum_free> sum(g_checksum_new(G_CHECKSUM_SHA256));
+  g_checksum_update(sum.get(), reinterpret_cast<const guchar*>(data.data()), data.size());
   guint8 digest[32];
   gsize len = sizeof digest;
-  g_checksum_get_digest(sum, digest, &len);
-  g_checksum_free(sum);
-  gchar* b64 = g_base64_encode(digest, len);
-  std::string source = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  return source;
+  g_checksum_get_digest(sum.get(), digest, &len);
+  quillary::platform::gtk::GCharPtr b64(g_base64_encode(digest, len));
+  return std::string("'sha256-") + b64.get() + "'";
 }
 
 // Find displacements so every key lands in its own slot (hash, displace and compress).

@@ -8,24 +8,19 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/linux/gobject_ptr.h"
+
 namespace quillary::context {
 namespace {
 
-struct Free {
-  void operator()(char* p) const { std::free(p); }
-};
-struct GFree {
-  void operator()(char* p) const { g_free(p); }
-};
-
 std::optional<std::string> real_path(const std::string& path) {
-  std::unique_ptr<char, Free> resolved(::realpath(path.c_str(), nullptr));
+  platform::gtk::CPtr<char, std::free> resolved(::realpath(path.c_str(), nullptr));
   if (!resolved) return std::nullopt;
   return std::string(resolved.get());
 }
 
 std::string dirname_of(const std::string& path) {
-  std::unique_ptr<char, GFree> dir(g_path_get_dirname(path.c_str()));
+  platform::gtk::GCharPtr dir(g_path_get_dirname(path.c_str()));
   return dir.get();
 }
 
@@ -37,7 +32,7 @@ std::optional<std::string> canonical_entry(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) return real_path(path);
   if (errno != ENOENT || path.back() == '/') return std::nullopt;
-  std::unique_ptr<char, GFree> name(g_path_get_basename(path.c_str()));
+  platform::gtk::GCharPtr name(g_path_get_basename(path.c_str()));
   const std::string base = name.get();
   if (base.empty() || base == "." || base == ".." || base == "/") return std::nullopt;
   auto parent = real_path(dirname_of(path));

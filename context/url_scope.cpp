@@ -5,15 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/linux/gobject_ptr.h"
+
 namespace quillary::context {
 namespace {
-
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-struct GFree {
-  void operator()(char* text) const { g_free(text); }
-};
 
 // The same flags the HTTP backend uses, so the address checked is the address sent.
 constexpr GUriFlags kParseFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
@@ -72,7 +67,7 @@ UrlPattern UrlPattern::parse(const std::string& pattern) {
 
 std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   if (url.find('\0') != std::string::npos) return std::nullopt;
-  std::unique_ptr<GUri, UriUnref> uri(g_uri_parse(url.c_str(), kParseFlags, nullptr));
+  platform::gtk::GUriPtr uri(g_uri_parse(url.c_str(), kParseFlags, nullptr));
   if (!uri) return std::nullopt;
   const char* host = g_uri_get_host(uri.get());
   if (!host) return std::nullopt;
@@ -83,7 +78,7 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   address.port = g_uri_get_port(uri.get());
   if (address.scheme == "https" && address.port == 443) address.port = -1;
   address.has_user_info = g_uri_get_userinfo(uri.get()) != nullptr;
-  std::unique_ptr<char, GFree> text(g_uri_to_string(uri.get()));
+  platform::gtk::GCharPtr text(g_uri_to_string(uri.get()));
   address.normalized = text.get();
   return address;
 }

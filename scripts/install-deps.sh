@@ -13,6 +13,7 @@ packages=(
   nodejs npm
   xvfb xauth dbus gnome-keyring libsecret-tools webkit2gtk-driver libgl1-mesa-dri
   openssl fonts-dejavu-core python3 libglib2.0-bin x11-utils
+  fonts-noto-color-emoji
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // on the main thread. Errors carry the system's description and the path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,26 +16,47 @@ struct DirEntry {
   bool is_directory = false;  // the entry itself; a link to a folder is not a folder
 };
 
-/// The whole content of a file.
-Result<std::string> read_file_bytes(const std::string& path);
+/// The file operations the page's file service needs. Replacing writes are
+/// atomic and durable: the new bytes go to a temporary file beside the target,
+/// are flushed to disk and renamed over it, and the folder is flushed after the
+/// rename, so a crash leaves the old file or the new one, never a mix. A failed
+/// write leaves the old file as it was and removes its temporary file.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-/// Create or replace `path` with `bytes`, atomically: the bytes go to a temporary
-/// file in the same folder, are flushed to disk and then renamed over the target,
-/// which keeps its permission bits. On failure the old file is left as it was and
-/// the temporary file is removed. A symbolic link at `path` is written through.
-Status write_file_atomic(const std::string& path, const std::string& bytes);
+  /// The whole content of a file.
+  virtual Result<std::string> read_file(const std::string& path) = 0;
+  /// The file `name` directly inside `folder`; a link at `name` is refused, not followed.
+  virtual Result<std::string> read_file_in(const std::string& folder, const std::string& name) = 0;
 
-Result<std::vector<DirEntry>> list_dir(const std::string& path);
+  /// Create or replace `path` with `bytes`; the replaced file keeps its
+  /// permission bits. A symbolic link at `path` is written through.
+  virtual Status write_file(const std::string& path, const std::string& bytes) = 0;
+  /// Create or replace `name` directly inside `folder`; a link at `name` is
+  /// refused, never written through.
+  virtual Status write_file_in(const std::string& folder, const std::string& name, const std::string& bytes) = 0;
 
-/// True when something exists at `path`, false when nothing does; any other
-/// failure to find out (no access, an I/O error, a file in the middle of the
-/// path) is an error.
-Result<bool> path_exists(const std::string& path);
+  /// Create or replace the file `to` with a copy of the file `from`, as atomically
+  /// as write_file: a crash never leaves a partial copy at `to`.
+  virtual Status copy_file(const std::string& from, const std::string& to) = 0;
+  /// Rename `from` to `to` (replacing a file at `to`), then flush both folders.
+  virtual Status rename(const std::string& from, const std::string& to) = 0;
 
-Status make_dir(const std::string& path, bool recursive);
+  virtual Result<std::vector<DirEntry>> list_dir(const std::string& path) = 0;
+  /// True when something exists at `path`, false when nothing does; any other
+  /// failure to find out (no access, an I/O error, a file in the middle of the
+  /// path) is an error.
+  virtual Result<bool> exists(const std::string& path) = 0;
+  virtual Status make_dir(const std::string& path, bool recursive) = 0;
+  /// Remove a file, a link or an empty folder; with `recursive` also a folder with
+  /// its contents. Symbolic links are removed themselves and never followed.
+  virtual Status remove(const std::string& path, bool recursive) = 0;
+};
 
-/// Remove a file, a link or an empty folder; with `recursive` also a folder with
-/// its contents. Symbolic links are removed themselves and never followed.
-Status remove_path(const std::string& path, bool recursive);
+/// The system's file system. Temporary files that an interrupted write of an
+/// earlier run left behind (".<name>.<12 hex digits>.tmp", older than this
+/// object) are removed from a folder the first time we write into it.
+std::shared_ptr<FileSystem> create_file_system();
 
 }  // namespace quillary::platform

@@ -31,6 +31,12 @@ struct WindowConfig {
   const unsigned char* icon_rgba = nullptr;  // square RGBA image, static storage
   int icon_size = 0;
   std::vector<std::string> page_scripts;  // injected at document start, top frame only
+  /// The isolated script world of the bridge: the page-message handler
+  /// `message_handler` exists only there, and `bridge_scripts` run only there,
+  /// in the top frame at document start. The page's own scripts cannot reach it.
+  std::string bridge_world;
+  std::string message_handler;
+  std::vector<std::string> bridge_scripts;
 };
 
 /// One answer to a request on the application's scheme.

@@ -1,66 +1,28 @@
 #include "services/fs_service.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
-#include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/text.h"
+#include "services/service_args.h"
 
 namespace quillary::services {
 namespace {
 
-using shell::Json;
-using platform::HostError;
 using platform::Result;
-
-HostError invalid_arg(const std::string& operation, const char* name, const char* expected) {
-  return platform::host_error("invalid args `" + std::string(name) + "` for command `" + operation +
-                              "`: expected " + expected);
-}
-
-Result<std::string> string_arg(const Json& args, const std::string& operation, const char* name) {
-  if (!args.contains(name) || !args[name].is_string()) return invalid_arg(operation, name, "a string");
-  return args[name].get<std::string>();
-}
-
-bool bool_arg(const Json& args, const char* name) {
-  return args.contains(name) && args[name].is_boolean() && args[name].get<bool>();
-}
-
-std::string to_base64(const std::string& bytes) {
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string result(text);
-  g_free(text);
-  return result;
-}
-
-/// Standard base64 (padding optional); anything else would decode to bytes the page never sent.
-bool is_base64(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == '=') --end;
-  if (text.size() - end > 2 || end % 4 == 1) return false;
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = text[i];
-    if (!g_ascii_isalnum(c) && c != '+' && c != '/') return false;
-  }
-  return true;
-}
-
-std::string from_base64(std::string text) {
-  // GLib's decoder drops a last group without its padding: complete it first.
-  while (text.size() % 4 != 0) text += '=';
-  gsize length = 0;
-  guchar* bytes = g_base64_decode(text.c_str(), &length);
-  std::string result(reinterpret_cast<const char*>(bytes), length);
-  g_free(bytes);
-  return result;
-}
+using shell::Json;
 
 Result<Json> to_json(const platform::Status& status) {
   if (!status) return status.error();
   return Json(nullptr);
 }
+
+/// Where a read or write goes: a path, or with `baseDir` a bare name inside that folder.
+struct Location {
+  std::string path;    // the path as given, or the base folder
+  std::string name;    // the bare name inside the base folder; empty for a plain path
+  std::string queue;   // the key that orders calls on this file
+};
 
 }  // namespace
 
@@ -69,15 +31,12 @@ bool is_bare_file_name(const std::string& name) {
 }
 
 std::string decode_text(const std::string& bytes) {
-  std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  gchar* valid = g_utf8_make_valid(bytes.data() + start, static_cast<gssize>(bytes.size() - start));
-  std::string text(valid);
-  g_free(valid);
-  return text;
+  const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  return platform::to_valid_utf8(std::string_view(bytes).substr(start));
 }
 
-FsService::FsService(DownloadsDir downloads_dir, std::size_t threads)
-    : m_downloads_dir(std::move(downloads_dir)) {
+FsService::FsService(std::shared_ptr<platform::FileSystem> files, DownloadsDir downloads_dir, std::size_t threads)
+    : m_files(std::move(files)), m_downloads_dir(std::move(downloads_dir)) {
   for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i)
     m_queues.push_back(std::make_unique<WorkQueue>(1, "fs-worker"));
 }
@@ -87,84 +46,99 @@ WorkQueue& FsService::queue_for(const std::string& path) {
 }
 
 void FsService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
-  const Json& args = call.args;
-  // Each operation is checked here, on the main thread, and becomes one job for the workers.
+  // Each operation reads its arguments here, on the main thread, and becomes one
+  // job for the workers, queued by the file it touches.
+  auto files = m_files;
   std::function<Result<Json>()> job;
-  auto path = string_arg(args, operation, "path");
-  std::string target = path ? *path : std::string();
+  std::string queue;
 
-  if (operation == "read_text_file") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path]() -> Result<Json> {
-      auto bytes = platform::read_file_bytes(path);
-      if (!bytes) return bytes.error();
-      return Json(decode_text(*bytes));
-    };
-  } else if (operation == "read_file") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path]() -> Result<Json> {
-      auto bytes = platform::read_file_bytes(path);
-      if (!bytes) return bytes.error();
-      return Json(to_base64(*bytes));
-    };
-  } else if (operation == "write_text_file") {
-    if (!path) return responder.settle(path.error());
-    auto text = string_arg(args, operation, "text");
-    if (!text) return responder.settle(text.error());
-    job = [path = *path, text = *text]() { return to_json(platform::write_file_atomic(path, text)); };
-  } else if (operation == "write_file") {
-    if (!path) return responder.settle(path.error());
-    auto data = string_arg(args, operation, "data");
-    if (!data) return responder.settle(data.error());
-    if (!is_base64(*data)) return responder.settle(invalid_arg(operation, "data", "base64 text"));
-    if (args.contains("baseDir") && !args["baseDir"].is_null()) {
-      if (!args["baseDir"].is_string() || args["baseDir"].get<std::string>() != "download")
-        return responder.settle(invalid_arg(operation, "baseDir", "\"download\""));
-      // Only a bare name may be joined: nothing may climb out of the Downloads folder.
-      if (!is_bare_file_name(*path))
-        return responder.reject("the file name " + Json(*path).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                " is not a bare name inside the Downloads folder");
-      auto downloads = m_downloads_dir();
-      if (!downloads) return responder.settle(downloads.error());
-      target = *downloads + "/" + *path;
+  auto location = [this](const Args& args) -> Result<Location> {
+    auto path = args.text("path");
+    auto base = args.optional_text("baseDir");
+    if (!base) return Location{path, "", path};
+    if (*base != "download") args.refuse("baseDir", "\"download\"");
+    // Only a bare name may be joined: nothing may climb out of the Downloads folder.
+    if (!is_bare_file_name(path))
+      return platform::host_error("the file name " + Json(path).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                  " is not a bare name inside the Downloads folder");
+    auto downloads = m_downloads_dir();
+    if (!downloads) return downloads.error();
+    return Location{*downloads, path, *downloads + "/" + path};
+  };
+  auto read = [files](const Location& at) {
+    return at.name.empty() ? files->read_file(at.path) : files->read_file_in(at.path, at.name);
+  };
+  auto write = [files](const Location& at, const std::string& bytes) {
+    return at.name.empty() ? files->write_file(at.path, bytes) : files->write_file_in(at.path, at.name, bytes);
+  };
+
+  with_args(call.args, operation, responder, [&](const Args& args) {
+    if (operation == "read_text_file" || operation == "read_file") {
+      auto at = location(args);
+      if (!at) return responder.settle(at.error());
+      queue = at->queue;
+      job = [read, at = *at, text = operation == "read_text_file"]() -> Result<Json> {
+        auto bytes = read(at);
+        if (!bytes) return bytes.error();
+        return Json(text ? decode_text(*bytes) : platform::base64_encode(*bytes));
+      };
+    } else if (operation == "write_text_file" || operation == "write_file") {
+      auto at = location(args);
+      std::string bytes;
+      if (operation == "write_text_file") {
+        bytes = args.text("text");
+      } else {
+        auto decoded = platform::base64_decode(args.text("data"));
+        if (!decoded) args.refuse("data", "base64 text");
+        bytes = std::move(*decoded);
+      }
+      if (!at) return responder.settle(at.error());
+      queue = at->queue;
+      job = [write, at = *at, bytes = std::move(bytes)]() { return to_json(write(at, bytes)); };
+    } else if (operation == "copy_file" || operation == "rename") {
+      auto from = args.text("from");
+      auto to = args.text("to");
+      // Ordered with the other calls on the file that changes.
+      queue = to;
+      if (operation == "copy_file")
+        job = [files, from, to]() { return to_json(files->copy_file(from, to)); };
+      else
+        job = [files, from, to]() { return to_json(files->rename(from, to)); };
+    } else if (operation == "read_dir") {
+      queue = args.text("path");
+      job = [files, path = queue]() -> Result<Json> {
+        auto entries = files->list_dir(path);
+        if (!entries) return entries.error();
+        Json list = Json::array();
+        for (const auto& entry : *entries) list.push_back({{"name", entry.name}, {"isDirectory", entry.is_directory}});
+        return list;
+      };
+    } else if (operation == "exists") {
+      queue = args.text("path");
+      job = [files, path = queue]() -> Result<Json> {
+        auto found = files->exists(path);
+        if (!found) return found.error();
+        return Json(*found);
+      };
+    } else if (operation == "mkdir" || operation == "remove") {
+      queue = args.text("path");
+      const bool recursive = args.flag("recursive");
+      if (operation == "mkdir")
+        job = [files, path = queue, recursive]() { return to_json(files->make_dir(path, recursive)); };
+      else
+        job = [files, path = queue, recursive]() { return to_json(files->remove(path, recursive)); };
+    } else {
+      responder.reject("Command " + call.command + " not found");
     }
-    job = [target, bytes = from_base64(*data)]() { return to_json(platform::write_file_atomic(target, bytes)); };
-  } else if (operation == "read_dir") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path]() -> Result<Json> {
-      auto entries = platform::list_dir(path);
-      if (!entries) return entries.error();
-      Json list = Json::array();
-      for (const auto& entry : *entries) list.push_back({{"name", entry.name}, {"isDirectory", entry.is_directory}});
-      return list;
-    };
-  } else if (operation == "exists") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path]() -> Result<Json> {
-      auto found = platform::path_exists(path);
-      if (!found) return found.error();
-      return Json(*found);
-    };
-  } else if (operation == "mkdir") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path, recursive = bool_arg(args, "recursive")]() {
-      return to_json(platform::make_dir(path, recursive));
-    };
-  } else if (operation == "remove") {
-    if (!path) return responder.settle(path.error());
-    job = [path = *path, recursive = bool_arg(args, "recursive")]() {
-      return to_json(platform::remove_path(path, recursive));
-    };
-  } else {
-    return responder.reject("Command " + call.command + " not found");
-  }
+  });
+  if (!job) return;  // refused above
 
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
-  queue_for(target).post([job = std::move(job), shared]() { shared->settle(job()); });
+  queue_for(queue).post([job = std::move(job), shared]() { shared->settle(job()); });
 }
 
 std::unique_ptr<shell::Service> make_fs_service() {
-  return std::make_unique<FsService>(&platform::downloads_dir);
+  return std::make_unique<FsService>(platform::create_file_system(), &platform::downloads_dir);
 }
 
 }  // namespace quillary::services

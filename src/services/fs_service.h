@@ -1,6 +1,7 @@
-// The file service, "fs:<operation>": reading, writing, listing, checking,
-// creating and removing files and folders for the page. Every operation runs on
-// the service's worker threads and answers through the responder from there.
+// The file service, "fs:<operation>": reading, writing, copying, renaming,
+// listing, checking, creating and removing files and folders for the page. Every
+// operation runs on the service's worker threads and answers through the
+// responder from there.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "services/work_queue.h"
 #include "shell/call.h"
 
@@ -24,7 +26,7 @@ std::string decode_text(const std::string& bytes);
 class FsService final : public shell::Service {
  public:
   using DownloadsDir = std::function<platform::Result<std::string>()>;
-  explicit FsService(DownloadsDir downloads_dir, std::size_t threads = 4);
+  FsService(std::shared_ptr<platform::FileSystem> files, DownloadsDir downloads_dir, std::size_t threads = 4);
 
   std::string name() const override { return "fs"; }
   void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
@@ -35,6 +37,7 @@ class FsService final : public shell::Service {
   /// different paths in parallel.
   WorkQueue& queue_for(const std::string& path);
 
+  std::shared_ptr<platform::FileSystem> m_files;
   DownloadsDir m_downloads_dir;
   std::vector<std::unique_ptr<WorkQueue>> m_queues;  // last member: joined before the rest goes
 };

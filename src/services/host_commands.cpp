@@ -1,19 +1,10 @@
 #include "services/host_commands.h"
 
-#include <glib.h>
+#include "platform/text.h"
+#include "services/service_args.h"
 
 namespace quillary::services {
 namespace {
-
-bool ends_with_qlp(const std::string& argument) {
-  // Unicode lower case; bytes that are not UTF-8 are replaced first so the test still answers.
-  gchar* valid = g_utf8_make_valid(argument.c_str(), static_cast<gssize>(argument.size()));
-  gchar* lower = g_utf8_strdown(valid, -1);
-  const bool match = g_str_has_suffix(lower, ".qlp");
-  g_free(lower);
-  g_free(valid);
-  return match;
-}
 
 /// An error text with every occurrence of the token cut out, whatever produced it.
 std::string without_secret(std::string text, const std::string& secret) {
@@ -27,7 +18,7 @@ std::string without_secret(std::string text, const std::string& secret) {
 
 std::optional<std::string> first_project_argument(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i)
-    if (ends_with_qlp(arguments[i])) return arguments[i];
+    if (platform::is_project_file_name(arguments[i])) return arguments[i];
   return std::nullopt;
 }
 
@@ -50,10 +41,9 @@ bool HostCommands::invoke(const shell::Call& call, shell::Responder& responder) 
 void HostCommands::run_token_command(const shell::Call& call, shell::Responder& responder) {
   std::string token;
   if (call.command == "store_token") {
-    const auto& args = call.args;
-    if (!args.is_object() || !args.contains("token") || !args["token"].is_string())
-      return responder.reject("invalid args `token` for command `store_token`: expected a string");
-    token = args["token"].get<std::string>();
+    auto given = read_args(call.args, call.command, responder, [](const Args& args) { return args.text("token"); });
+    if (!given) return;
+    token = std::move(*given);
   }
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
   m_token_queue.post([secrets = m_secrets, command = call.command, token = std::move(token), shared]() {

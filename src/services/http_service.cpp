@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/text.h"
+#include "services/http_headers.h"
+#include "services/service_args.h"
 #include "url_scope.h"
 
 namespace quillary::services {
@@ -28,53 +31,30 @@ bool has_no_body(int status) {
   return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
 }
 
-std::string base64(const std::string& bytes) {
-  std::unique_ptr<gchar, decltype(&g_free)> text(
-      g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()), &g_free);
-  return text.get();
-}
-
-std::string unbase64(const std::string& text) {
-  gsize size = 0;
-  std::unique_ptr<guchar, decltype(&g_free)> bytes(g_base64_decode(text.c_str(), &size), &g_free);
-  return std::string(reinterpret_cast<const char*>(bytes.get()), size);
-}
-
-std::optional<std::uint32_t> rid_arg(const Json& args) {
-  if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_integer()) return std::nullopt;
-  const auto value = args["rid"].get<std::int64_t>();
-  if (value <= 0 || value > UINT32_MAX) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-platform::Result<platform::HttpRequest> parse_request(const Json& args) {
-  using platform::host_error;
+platform::Result<platform::HttpRequest> parse_request(const Args& args) {
   platform::HttpRequest request;
-  if (!args.is_object() || !args.contains("url") || !args["url"].is_string())
-    return host_error("invalid args `url` for command `fetch`: expected a string");
-  request.url = args["url"].get<std::string>();
-  if (args.contains("method") && !args["method"].is_null()) {
-    if (!args["method"].is_string() || !is_token(args["method"].get<std::string>()))
-      return host_error("invalid args `method` for command `fetch`: not an HTTP method");
-    request.method = args["method"].get<std::string>();
+  request.url = args.text("url");
+  if (auto method = args.optional_text("method")) {
+    if (!is_token(*method)) args.refuse("method", "an HTTP method");
+    if (is_forbidden_method(*method)) return platform::host_error("the method " + *method + " may not be sent by the page");
+    request.method = std::move(*method);
   }
-  if (args.contains("headers") && !args["headers"].is_null()) {
-    const Json& headers = args["headers"];
-    if (!headers.is_array()) return host_error("invalid args `headers` for command `fetch`: expected a list");
-    for (const auto& pair : headers) {
+  if (const shell::Json* headers = args.optional_list("headers")) {
+    for (const auto& pair : *headers) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-        return host_error("invalid args `headers` for command `fetch`: expected [name, value] pairs");
+        args.refuse("headers", "[name, value] pairs");
       auto name = pair[0].get<std::string>();
       auto value = pair[1].get<std::string>();
-      if (!is_token(name)) return host_error("invalid header name: " + name);
-      if (!is_header_value(value)) return host_error("invalid value of header " + name);
+      if (!is_token(name)) return platform::host_error("invalid header name: " + name);
+      if (!is_header_value(value)) return platform::host_error("invalid value of header " + name);
       request.headers.emplace_back(std::move(name), std::move(value));
     }
+    if (auto refusal = forbidden_header(request.headers)) return platform::host_error(*refusal);
   }
-  if (args.contains("data") && !args["data"].is_null()) {
-    if (!args["data"].is_string()) return host_error("invalid args `data` for command `fetch`: expected base64 text");
-    auto body = unbase64(args["data"].get<std::string>());
-    if (!body.empty()) request.body = std::move(body);
+  if (auto data = args.optional_text("data")) {
+    auto body = platform::base64_decode(*data);
+    if (!body) args.refuse("data", "base64 text");
+    if (!body->empty()) request.body = std::move(*body);
   }
   return request;
 }
@@ -91,15 +71,17 @@ void HttpService::invoke(const std::string& operation, const shell::Call& call, 
   const bool known = operation == "fetch_send" || operation == "fetch_read_body" || operation == "fetch_cancel" ||
                      operation == "fetch_cancel_body";
   if (!known) return responder.reject("Command " + call.command + " not found");
-  const auto rid = rid_arg(call.args);
-  if (!rid) return responder.reject("invalid args `rid` for command `" + operation + "`: expected a request id");
+  const auto rid = read_args(call.args, operation, responder, [](const Args& args) { return args.id("rid"); });
+  if (!rid) return;
   if (operation == "fetch_send") return send(*rid, std::move(responder));
   if (operation == "fetch_read_body") return read_body(*rid, std::move(responder));
   cancel(*rid, std::move(responder));
 }
 
 void HttpService::fetch(const shell::Call& call, shell::Responder responder) {
-  auto request = parse_request(call.args);
+  auto parsed = read_args(call.args, "fetch", responder, [](const Args& args) { return parse_request(args); });
+  if (!parsed) return;
+  auto& request = *parsed;
   if (!request.ok()) return responder.reject(request.error().message);
   auto scope = m_permissions.resolve_scope(name(), call.scopes);
   if (!context::url_allowed(scope, request->url)) return responder.reject(url_refusal(request->url));
@@ -147,7 +129,7 @@ void HttpService::read_body(std::uint32_t rid, shell::Responder responder) {
   if (it->second.busy) return responder.reject("request " + std::to_string(rid) + " is busy");
   if (it->second.no_body) {
     m_requests.erase(it);
-    return responder.resolve(base64(std::string(1, '\1')));
+    return responder.resolve(platform::base64_encode(std::string(1, '\1')));
   }
   it->second.busy = true;
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
@@ -156,11 +138,11 @@ void HttpService::read_body(std::uint32_t rid, shell::Responder responder) {
     if (!chunk.ok() || chunk->end) {
       if (entry != m_requests.end()) m_requests.erase(entry);
       if (!chunk.ok()) return shared->reject(chunk.error().message);
-      return shared->resolve(base64(std::string(1, '\1')));
+      return shared->resolve(platform::base64_encode(std::string(1, '\1')));
     }
     if (entry != m_requests.end()) entry->second.busy = false;
     // Data chunks carry flag 0; the end comes as a chunk of its own, so no bytes are lost with it.
-    shared->resolve(base64(chunk->bytes + '\0'));
+    shared->resolve(platform::base64_encode(chunk->bytes + '\0'));
   });
 }
 

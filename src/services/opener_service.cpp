@@ -2,34 +2,29 @@
 
 #include "path_scope.h"
 #include "platform/paths.h"
+#include "services/service_args.h"
 #include "url_scope.h"
 
 namespace quillary::services {
-namespace {
-
-std::optional<std::string> string_arg(const shell::Json& args, const char* name) {
-  if (!args.is_object() || !args.contains(name) || !args[name].is_string()) return std::nullopt;
-  return args[name].get<std::string>();
-}
-
-}  // namespace
-
 OpenerService::OpenerService(const context::PermissionTable& permissions, std::unique_ptr<platform::Opener> opener,
                              DownloadsDir downloads_dir)
     : m_permissions(permissions), m_opener(std::move(opener)), m_downloads_dir(std::move(downloads_dir)) {}
 
 void OpenerService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
-  if (operation == "open_url") return open_url(call, std::move(responder));
-  if (operation == "open_path") return open_path(call, std::move(responder));
-  responder.reject("Command " + call.command + " not found");
+  if (operation != "open_url" && operation != "open_path")
+    return responder.reject("Command " + call.command + " not found");
+  const bool url = operation == "open_url";
+  const auto target =
+      read_args(call.args, operation, responder, [url](const Args& args) { return args.text(url ? "url" : "path"); });
+  if (!target) return;
+  if (url) return open_url(*target, call, std::move(responder));
+  open_path(*target, call, std::move(responder));
 }
 
-void OpenerService::open_url(const shell::Call& call, shell::Responder responder) {
-  const auto url = string_arg(call.args, "url");
-  if (!url) return responder.reject("invalid args `url` for command `open_url`: expected a string");
+void OpenerService::open_url(const std::string& url, const shell::Call& call, shell::Responder responder) {
   const auto scope = m_permissions.resolve_scope(name(), call.scopes);
-  const auto address = context::WebAddress::parse(*url);
-  if (!address || !context::url_allowed(scope, *url)) return responder.reject("Not allowed to open url " + *url);
+  const auto address = context::WebAddress::parse(url);
+  if (!address || !context::url_allowed(scope, url)) return responder.reject("Not allowed to open url " + url);
   // Hand over the address as it was checked: re-serialised from its parsed parts.
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
   m_opener->open_url(address->normalized, [shared](platform::Status status) {
@@ -40,15 +35,13 @@ void OpenerService::open_url(const shell::Call& call, shell::Responder responder
   });
 }
 
-void OpenerService::open_path(const shell::Call& call, shell::Responder responder) {
-  const auto path = string_arg(call.args, "path");
-  if (!path) return responder.reject("invalid args `path` for command `open_path`: expected a string");
+void OpenerService::open_path(const std::string& path, const shell::Call& call, shell::Responder responder) {
   const auto scope = m_permissions.resolve_scope(name(), call.scopes);
   context::PathVariables variables;
   if (auto downloads = m_downloads_dir(); downloads.ok()) variables.download = downloads.value();
   // Open the canonical path: the one the scope was checked on.
-  const auto canonical = context::path_allowed(scope, *path, variables);
-  if (!canonical) return responder.reject("Not allowed to open path " + *path);
+  const auto canonical = context::path_allowed(scope, path, variables);
+  if (!canonical) return responder.reject("Not allowed to open path " + path);
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
   m_opener->open_path(*canonical, [shared](platform::Status status) {
     if (status.ok())

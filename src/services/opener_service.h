@@ -22,8 +22,8 @@ class OpenerService final : public shell::Service {
   void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
 
  private:
-  void open_url(const shell::Call& call, shell::Responder responder);
-  void open_path(const shell::Call& call, shell::Responder responder);
+  void open_url(const std::string& url, const shell::Call& call, shell::Responder responder);
+  void open_path(const std::string& path, const shell::Call& call, shell::Responder responder);
 
   const context::PermissionTable& m_permissions;
   std::unique_ptr<platform::Opener> m_opener;

@@ -22,26 +22,17 @@ std::string join_path(const std::vector<std::string>& pieces) {
 }
 
 void PathService::invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) {
-  if (operation == "resolve_directory") {
-    auto directory = required_string(call.args, operation, "directory");
-    if (!directory) return responder.settle(directory.error());
-    if (*directory != "download") return responder.reject("unknown directory " + *directory);
-    auto downloads = m_downloads_dir();
-    if (!downloads) return responder.settle(downloads.error());
-    return responder.resolve(*downloads);
-  }
-  if (operation == "join") {
-    const auto& args = call.args;
-    if (!args.contains("paths") || !args["paths"].is_array())
-      return responder.reject("invalid args `paths` for command `join`: expected a list of strings");
-    std::vector<std::string> pieces;
-    for (const auto& piece : args["paths"]) {
-      if (!piece.is_string()) return responder.reject("invalid args `paths` for command `join`: expected a list of strings");
-      pieces.push_back(piece.get<std::string>());
+  with_args(call.args, operation, responder, [&](const Args& args) {
+    if (operation == "resolve_directory") {
+      const auto directory = args.text("directory");
+      if (directory != "download") return responder.reject("unknown directory " + directory);
+      auto downloads = m_downloads_dir();
+      if (!downloads) return responder.settle(downloads.error());
+      return responder.resolve(*downloads);
     }
-    return responder.resolve(join_path(pieces));
-  }
-  responder.reject("Command " + call.command + " not found");
+    if (operation == "join") return responder.resolve(join_path(args.text_list("paths")));
+    responder.reject("Command " + call.command + " not found");
+  });
 }
 
 std::unique_ptr<shell::Service> make_path_service() { return std::make_unique<PathService>(&platform::downloads_dir); }

@@ -19,10 +19,11 @@ void WindowService::invoke(const std::string& operation, const shell::Call& call
   platform::WebShell* window = m_app.window(call.caller.window_label);
 
   if (operation == "set_title") {
-    auto title = required_string(call.args, operation, "title");
-    if (!title) return responder.settle(title.error());
-    if (window) window->set_title(*title);
-    return responder.resolve(nullptr);
+    return with_args(call.args, operation, responder, [&](const Args& args) {
+      const auto title = args.text("title");
+      if (window) window->set_title(title);
+      responder.resolve(nullptr);
+    });
   }
   if (operation == "close") {
     // As if the user closed the window: a listening page decides, else it goes.

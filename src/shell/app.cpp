@@ -79,8 +79,7 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
     instance = std::move(claim.guard);
   }
 
-  app.m_bridge = std::make_unique<Bridge>(context.permissions, **loop, context.main_window().label, kOrigin,
-                                          make_bridge_key());
+  app.m_bridge = std::make_unique<Bridge>(context.permissions, **loop, context.main_window().label, kOrigin);
   try {
     if (m_commands) app.m_bridge->set_command_handler(m_commands(app));
     for (auto& factory : m_services) app.m_bridge->add_service(factory(app));
@@ -108,6 +107,9 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
   window.icon_rgba = context.default_window_icon.rgba;
   window.icon_size = context.default_window_icon.width;
   window.page_scripts.push_back(app.m_bridge->page_script());
+  window.bridge_world = kBridgeWorld;
+  window.message_handler = kMessageHandler;
+  window.bridge_scripts.push_back(app.m_bridge->world_script());
   for (const auto& script : m_page_scripts) window.page_scripts.push_back(script);
 
   std::string hidden_asset;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/text.h"
+
 namespace quillary::shell {
 namespace {
 
@@ -31,36 +33,6 @@ std::string percent_decode(std::string_view s) {
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-/// Replace byte sequences that are not UTF-8 with U+FFFD.
-std::string valid_utf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    bool good = len > 0 && i + len <= s.size();
-    for (std::size_t k = 1; good && k < len; ++k) good = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
-    if (good && len == 2) good = c >= 0xc2;
-    if (good && len == 3) {
-      const auto c1 = static_cast<unsigned char>(s[i + 1]);
-      good = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
-    }
-    if (good && len == 4) {
-      const auto c1 = static_cast<unsigned char>(s[i + 1]);
-      good = c <= 0xf4 && !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-    }
-    if (good) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -125,7 +97,7 @@ platform::AssetResponse AssetServer::serve(std::string_view uri) const {
     response.body = "asset not found: " + path;
     return response;
   }
-  if (ends_with(path, ".html")) *bytes = valid_utf8(*bytes);
+  if (ends_with(path, ".html")) *bytes = platform::to_valid_utf8(*bytes);
   response.content_type = content_type_for(path, *bytes);
   response.body = std::move(*bytes);
   return response;

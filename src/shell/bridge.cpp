@@ -1,17 +1,12 @@
 #include "shell/bridge.h"
 
 #include <iostream>
-#include <random>
 
 namespace quillary::shell {
 
 Bridge::Bridge(const context::PermissionTable& permissions, platform::EventLoop& loop, std::string window_label,
-               std::string origin, std::string key)
-    : m_permissions(permissions),
-      m_loop(loop),
-      m_window_label(std::move(window_label)),
-      m_origin(std::move(origin)),
-      m_key(std::move(key)) {}
+               std::string origin)
+    : m_permissions(permissions), m_loop(loop), m_window_label(std::move(window_label)), m_origin(std::move(origin)) {}
 
 void Bridge::add_service(std::unique_ptr<Service> service) {
   auto name = service->name();
@@ -48,10 +43,10 @@ void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<pl
   Call call;
   call.command = parsed["cmd"].get<std::string>();
   if (parsed.contains("args") && parsed["args"].is_object()) call.args = parsed["args"];
-  // Only the top frame of our own page knows the key; anything else is a foreign sender.
+  // The handler lives in the bridge's own script world, which only the top frame's
+  // bridge script uses; the window must also still show our own page.
   const bool own_page = message.page_uri.rfind(m_origin + "/", 0) == 0;
-  const bool keyed = parsed.contains("key") && parsed["key"].is_string() && parsed["key"].get<std::string>() == m_key;
-  call.caller = Caller{m_window_label, own_page && keyed};
+  call.caller = Caller{m_window_label, own_page};
   if (!call.caller.local_page) return responder.reject("Command " + call.command + " not allowed by ACL");
   dispatch(std::move(call), std::move(responder));
 }
@@ -89,18 +84,39 @@ void Bridge::emit(const std::string& event, const Json& payload) {
                       message.dump(-1, ' ', false, Json::error_handler_t::replace) + ");");
 }
 
+// The two halves of the bridge meet through window.postMessage, which carries
+// the sending window: the isolated half forwards only trusted messages that our
+// top window posted to itself, never one of a child frame (data:, blob:) or a
+// synthetic event. Replies go back the same way, tagged with the call's number.
 std::string Bridge::page_script() const {
   return R"JS((function () {
-  if (window.top !== window || window.__QUILLARY_IPC__) return;
-  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillary;
-  if (!handler) return;
-  var key = ")JS" + m_key + R"JS(";
+  var ORIGIN = ")JS" + m_origin + R"JS(";
+  if (window.top !== window || window.__QUILLARY_IPC__ || location.origin !== ORIGIN) return;
+  var post = window.postMessage.bind(window);
+  var pending = new Map();
+  var next = 1;
   var listeners = new Map();
+  window.addEventListener("message", function (event) {
+    if (!event.isTrusted || event.source !== window || event.origin !== ORIGIN) return;
+    var data = event.data;
+    if (!data || typeof data !== "object" || data.quillaryBridge !== "reply") return;
+    var call = pending.get(data.id);
+    if (!call) return;
+    pending.delete(data.id);
+    if (data.ok) call.resolve(data.value === undefined ? null : data.value);
+    else call.reject(String(data.error));
+  });
   function invoke(cmd, args) {
-    var body = JSON.stringify({ cmd: String(cmd), args: args || {}, key: key });
-    return handler.postMessage(body).then(
-      function (text) { return text === undefined || text === null ? null : JSON.parse(text); },
-      function (error) { throw (error && error.message !== undefined) ? String(error.message) : String(error); });
+    return new Promise(function (resolve, reject) {
+      var id = next++;
+      pending.set(id, { resolve: resolve, reject: reject });
+      try {
+        post({ quillaryBridge: "call", id: id, cmd: String(cmd), args: args || {} }, ORIGIN);
+      } catch (error) {
+        pending.delete(id);
+        reject(error && error.message !== undefined ? String(error.message) : String(error));
+      }
+    });
   }
   function listen(event, callback) {
     var set = listeners.get(event);
@@ -119,6 +135,38 @@ std::string Bridge::page_script() const {
   Object.defineProperty(window, "__QUILLARY_IPC__", {
     value: Object.freeze({ invoke: invoke, listen: listen, dispatch: dispatch }),
     writable: false, configurable: false
+  });
+})();)JS";
+}
+
+std::string Bridge::world_script() const {
+  return R"JS((function () {
+  var ORIGIN = ")JS" + m_origin + R"JS(";
+  if (window.top !== window || location.origin !== ORIGIN) return;
+  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.)JS" +
+         std::string(kMessageHandler) + R"JS(;
+  if (!handler) return;
+  var stringify = JSON.stringify, parse = JSON.parse;
+  function reply(id, ok, value) {
+    var message = { quillaryBridge: "reply", id: id, ok: ok };
+    if (ok) message.value = value; else message.error = value;
+    window.postMessage(message, ORIGIN);
+  }
+  window.addEventListener("message", function (event) {
+    // Only what our own top window posted itself: a child frame's message has
+    // that frame as source, a synthetic event is not trusted.
+    if (!event.isTrusted || event.source !== window || event.origin !== ORIGIN) return;
+    var data = event.data;
+    if (!data || typeof data !== "object" || data.quillaryBridge !== "call" || typeof data.id !== "number") return;
+    var id = data.id, body;
+    try {
+      body = stringify({ cmd: String(data.cmd), args: data.args || {} });
+    } catch (error) {
+      return reply(id, false, "malformed call");
+    }
+    handler.postMessage(body).then(
+      function (text) { reply(id, true, text === undefined || text === null ? null : parse(text)); },
+      function (error) { reply(id, false, error && error.message !== undefined ? String(error.message) : String(error)); });
   });
 })();)JS";
 }
@@ -143,14 +191,6 @@ std::string link_click_script() {
     if (ipc) ipc.invoke("opener:open_url", { url: url.href }).catch(function () {});
   });
 })();)JS";
-}
-
-std::string make_bridge_key() {
-  std::random_device device;
-  std::string key;
-  const char* digits = "0123456789abcdef";
-  for (int i = 0; i < 32; ++i) key += digits[device() % 16];
-  return key;
 }
 
 }  // namespace quillary::shell

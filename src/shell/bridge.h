@@ -15,10 +15,9 @@ namespace quillary::shell {
 
 class Bridge {
  public:
-  /// `origin` is our own page origin ("quillary://localhost"); `key` is the
-  /// per-run secret the injected bridge script sends with every call.
+  /// `origin` is our own page origin ("quillary://localhost").
   Bridge(const context::PermissionTable& permissions, platform::EventLoop& loop, std::string window_label,
-         std::string origin, std::string key);
+         std::string origin);
 
   void add_service(std::unique_ptr<Service> service);
   void set_command_handler(std::unique_ptr<CommandHandler> handler);
@@ -34,9 +33,14 @@ class Bridge {
   /// page left open (main thread).
   void page_loaded();
 
-  /// The script, injected into the top frame at document start, that gives the
-  /// page `window.__QUILLARY_IPC__` (invoke, listen, and the host's dispatch).
+  /// The page's half, injected into the top frame's page world at document
+  /// start: `window.__QUILLARY_IPC__` (invoke, listen, and the host's dispatch),
+  /// which posts each call to its own window and waits for the reply there.
   std::string page_script() const;
+  /// The host's half, injected into the top frame in the bridge's own script
+  /// world (kBridgeWorld), the only world with the message handler: it forwards
+  /// the calls our top window posts to itself and posts the answers back.
+  std::string world_script() const;
 
   /// Route one already-parsed call (used by tests and by on_message).
   void dispatch(Call call, Responder responder);
@@ -46,7 +50,6 @@ class Bridge {
   platform::EventLoop& m_loop;
   std::string m_window_label;
   std::string m_origin;
-  std::string m_key;
   std::map<std::string, std::unique_ptr<Service>> m_services;
   std::unique_ptr<CommandHandler> m_commands;
   platform::WebShell* m_shell = nullptr;
@@ -56,7 +59,8 @@ class Bridge {
 /// go to the opener instead of the web view.
 std::string link_click_script();
 
-/// A random key of 32 hex digits for the bridge.
-std::string make_bridge_key();
+/// The isolated script world of the bridge and its message handler's name.
+inline constexpr const char* kBridgeWorld = "quillary-bridge";
+inline constexpr const char* kMessageHandler = "quillary";
 
 }  // namespace quillary::shell

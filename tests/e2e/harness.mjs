@@ -51,7 +51,7 @@ process.on("exit", () => {
       if (alive(pid) && ours.has(exeOf(pid))) process.kill(pid, "SIGKILL");
     } catch {}
   }
-  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
 });
 
 /// A fresh home folder with its own XDG folders; the program keeps its web
@@ -82,7 +82,7 @@ export function makeHome() {
     remove() {
       if (process.env.QUILLARY_E2E_KEEP) return;
       // The web view's helper processes may still be writing their last files.
-      rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
       liveHomes.delete(root);
     },
   };
@@ -132,6 +132,11 @@ export function alive(pid) {
   } catch {
     return false;
   }
+}
+
+/// The program itself or one of the web view's helper processes.
+function isOurs(exe) {
+  return exe === realpathSync(BIN) || exe.includes("/webkit2gtk-4.1/");
 }
 
 function exeOf(pid) {
@@ -191,6 +196,7 @@ export class Session {
     this.driverProcess = driver;
     this.driver = webdriver;
     this.binary = binary;
+    this.helpers = new Set();
   }
 
   /// The program's process id: the driver's descendant running the program's binary.
@@ -229,8 +235,20 @@ export class Session {
     );
   }
 
+  /// The program and its helper processes (web, network), remembered before the program ends by
+  /// itself: its helpers are orphaned then and no longer found among the driver's descendants.
+  rememberProcesses() {
+    const pid = this.pid;
+    if (!pid) return;
+    for (const p of [pid, ...descendants(pid)]) {
+      this.helpers.add(p);
+      livePids.add(p);
+    }
+  }
+
   /// Closes the window through the driver (the web view's own close); the program then ends.
   async closeWindow() {
+    this.rememberProcesses();
     try {
       await withTimeout(this.driver.close(), 10_000, "closing the window");
     } catch {
@@ -267,7 +285,8 @@ export class Session {
 
   /// Ends the session, then the program and the driver, by process id.
   async stop() {
-    const programPids = [];
+    // Remembered processes only while they still run one of our executables: an id may be reused.
+    const programPids = [...this.helpers].filter((p) => alive(p) && isOurs(exeOf(p)));
     const pid = this.pid;
     if (pid) programPids.push(pid, ...descendants(pid));
     try {
@@ -367,7 +386,8 @@ export function exitRecordingWrapper(home, statusFile) {
   const wrapper = join(home.root, "quillary-wrapper.sh");
   writeFileSync(
     wrapper,
-    `#!/bin/sh\n"${BIN}" "$@"\necho $? > "${statusFile}"\n`,
+    // The status lands under its final name whole, so a reader never sees an empty file.
+    `#!/bin/sh\n"${BIN}" "$@"\necho $? > "${statusFile}.part"\nmv "${statusFile}.part" "${statusFile}"\n`,
     { mode: 0o755 },
   );
   return wrapper;

@@ -3,7 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { exitRecordingWrapper, launch, makeHome, waitFor } from "./harness.mjs";
 
@@ -95,6 +95,32 @@ describe("host services", () => {
       const escape = await app.invoke("fs:write_file", { path: "../escaped.sh", data, baseDir: "download" });
       assert.ok(escape.error, JSON.stringify(escape));
       assert.equal(existsSync(join(home.HOME, "escaped.sh")), false);
+    });
+
+    it("refuses a link in Downloads instead of writing or reading what it points at", async () => {
+      const outside = join(work, "outside.txt");
+      writeFileSync(outside, "precious");
+      symlinkSync(outside, join(home.downloads, "linked.sh"));
+      const data = Buffer.from("installer").toString("base64");
+      const write = await app.invoke("fs:write_file", { path: "linked.sh", data, baseDir: "download" });
+      assert.match(write.error ?? "", /symbolic link/, JSON.stringify(write));
+      assert.equal(readFileSync(outside, "utf8"), "precious");
+      const read = await app.invoke("fs:read_text_file", { path: "linked.sh", baseDir: "download" });
+      assert.match(read.error ?? "", /symbolic link/, JSON.stringify(read));
+    });
+
+    it("copies and renames files", async () => {
+      writeFileSync(join(work, "book.qlp"), "saved project");
+      mkdirSync(join(work, "book.qlp.backups"));
+      const copy = join(work, "book.qlp.backups", "copy.qlp");
+      assert.deepEqual(await app.invoke("fs:copy_file", { from: join(work, "book.qlp"), to: copy }), { ok: null });
+      assert.equal(readFileSync(copy, "utf8"), "saved project");
+      const moved = join(work, "book.qlp.backups", "moved.qlp");
+      assert.deepEqual(await app.invoke("fs:rename", { from: copy, to: moved }), { ok: null });
+      assert.equal(existsSync(copy), false);
+      assert.equal(readFileSync(moved, "utf8"), "saved project");
+      const missing = await app.invoke("fs:copy_file", { from: join(work, "none.qlp"), to: copy });
+      assert.match(missing.error ?? "", /none\.qlp/, JSON.stringify(missing));
     });
 
     it("a missing file is an error with a message", async () => {

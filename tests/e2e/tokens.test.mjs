@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { readdirSync, readFileSync, lstatSync } from "node:fs";
 import { join } from "node:path";
-import { launch, makeHome } from "./harness.mjs";
+import { launch, makeHome, waitFor } from "./harness.mjs";
 import { secretItems } from "./secret_service.mjs";
 
 /// Files under `dir` whose bytes contain `needle`.
@@ -29,8 +29,11 @@ describe("token commands", () => {
       assert.deepEqual(await first.invoke("store_token", { token: "older" }), { ok: null });
       assert.deepEqual(await first.invoke("store_token", { token }), { ok: null });
       assert.deepEqual(await first.invoke("read_token"), { ok: token });
-      // The page deletes a token that no stored sign-in claims at its next start.
+      // The page deletes a token that no stored sign-in claims at its next start; a clean exit
+      // writes the stored sign-in out.
       await first.execute(`localStorage.setItem("vantor-auth", JSON.stringify({ user: { id: 1, email: "", username: "e2e" }, model: "m" }));`);
+      await first.closeWindow();
+      await waitFor(() => first.pid === null, 20_000, "the first run to exit");
     } finally {
       await first.stop();
     }
@@ -51,5 +54,20 @@ describe("token commands", () => {
       home.remove();
     }
     assert.equal(secretItems().filter((item) => item.secret === token).length, 0);
+  });
+
+  it("read a token holding a zero byte back whole", async () => {
+    const home = makeHome();
+    const app = await launch(home);
+    try {
+      for (const token of ["before\u0000after", "\u0000", "caf\u00e9 \u2713 \u0000 end"]) {
+        assert.deepEqual(await app.invoke("store_token", { token }), { ok: null });
+        assert.deepEqual(await app.invoke("read_token"), { ok: token }, JSON.stringify(token));
+      }
+    } finally {
+      await app.invoke("delete_token").catch(() => {});
+      await app.stop();
+      home.remove();
+    }
   });
 });

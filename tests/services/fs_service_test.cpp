@@ -40,7 +40,7 @@ class FsServiceTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     fs::create_directories(root / "Downloads");
-    service = std::make_unique<FsService>([this]() -> platform::Result<std::string> {
+    service = std::make_unique<FsService>(platform::create_file_system(), [this]() -> platform::Result<std::string> {
       return (root / "Downloads").string();
     });
   }
@@ -238,7 +238,108 @@ TEST_F(FsServiceTest, MissingArgumentsAndUnknownOperationsAreRefused) {
   EXPECT_FALSE(call("write_text_file", {{"path", (root / "t").string()}}).ok());
   EXPECT_FALSE(fs::exists(root / "t"));
   EXPECT_FALSE(call("read_text_file", {{"path", std::string("a\0b", 3)}}).ok());
-  EXPECT_EQ(call("rename", {{"path", "x"}}).error().message, "Command fs:rename not found");
+  EXPECT_EQ(call("rename", {{"from", "x"}}).error().message,
+            "invalid args `to` for command `rename`: expected a string");
+  EXPECT_EQ(call("mkdir", {{"path", "x"}, {"recursive", "yes"}}).error().message,
+            "invalid args `recursive` for command `mkdir`: expected true or false");
+  EXPECT_EQ(call("open", {{"path", "x"}}).error().message, "Command fs:open not found");
+}
+
+TEST_F(FsServiceTest, CopyFileReplacesTheTargetWholeAndLeavesTheSourceAsItWas) {
+  spit(root / "book.qlp", std::string("new project \0 bytes", 20));
+  ASSERT_EQ(chmod((root / "book.qlp").c_str(), 0640), 0);
+  fs::create_directories(root / "book.qlp.backups");
+  spit(root / "book.qlp.backups" / "copy.qlp", "an older copy");
+  ASSERT_TRUE(call("copy_file", {{"from", (root / "book.qlp").string()},
+                                 {"to", (root / "book.qlp.backups" / "copy.qlp").string()}}).ok());
+  EXPECT_EQ(slurp(root / "book.qlp.backups" / "copy.qlp"), slurp(root / "book.qlp"));
+  ASSERT_TRUE(call("copy_file", {{"from", (root / "book.qlp").string()},
+                                 {"to", (root / "book.qlp.backups" / "fresh.qlp").string()}}).ok());
+  struct stat info {};
+  ASSERT_EQ(stat((root / "book.qlp.backups" / "fresh.qlp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "a new copy takes the source's permission bits";
+  EXPECT_EQ(names_in(root / "book.qlp.backups"), (std::vector<std::string>{"copy.qlp", "fresh.qlp"}));
+
+  // A missing source or a folder as source changes nothing at the target.
+  for (const auto& from : {root / "missing.qlp", root / "book.qlp.backups"}) {
+    auto answer = call("copy_file", {{"from", from.string()}, {"to", (root / "book.qlp.backups" / "copy.qlp").string()}});
+    ASSERT_FALSE(answer.ok()) << from;
+    EXPECT_NE(answer.error().message.find(from.string()), std::string::npos) << answer.error().message;
+  }
+  EXPECT_EQ(slurp(root / "book.qlp.backups" / "copy.qlp"), slurp(root / "book.qlp"));
+  EXPECT_EQ(names_in(root / "book.qlp.backups"), (std::vector<std::string>{"copy.qlp", "fresh.qlp"}));
+}
+
+TEST_F(FsServiceTest, RenameMovesAFileOverAnotherAndReportsAMissingSource) {
+  spit(root / ".scene_1.json.tmp-save", "new page");
+  spit(root / "scene_1.json", "old page");
+  ASSERT_TRUE(call("rename", {{"from", (root / ".scene_1.json.tmp-save").string()},
+                              {"to", (root / "scene_1.json").string()}}).ok());
+  EXPECT_EQ(slurp(root / "scene_1.json"), "new page");
+  EXPECT_EQ(names_in(root), (std::vector<std::string>{"Downloads", "scene_1.json"}));
+
+  auto missing = call("rename", {{"from", (root / "gone").string()}, {"to", (root / "scene_1.json").string()}});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("gone"), std::string::npos) << missing.error().message;
+  EXPECT_EQ(slurp(root / "scene_1.json"), "new page");
+}
+
+TEST_F(FsServiceTest, ALinkInDownloadsIsNeitherWrittenThroughNorRead) {
+  spit(root / "outside.txt", "precious");
+  fs::create_symlink(root / "outside.txt", root / "Downloads" / "setup.exe");
+  auto write = call("write_file", {{"path", "setup.exe"}, {"data", "TVo="}, {"baseDir", "download"}});
+  ASSERT_FALSE(write.ok());
+  EXPECT_NE(write.error().message.find("symbolic link"), std::string::npos) << write.error().message;
+  EXPECT_EQ(slurp(root / "outside.txt"), "precious");
+  EXPECT_TRUE(fs::is_symlink(root / "Downloads" / "setup.exe"));
+  EXPECT_EQ(names_in(root / "Downloads"), (std::vector<std::string>{"setup.exe"}));
+
+  for (const char* operation : {"read_file", "read_text_file"}) {
+    auto read = call(operation, {{"path", "setup.exe"}, {"baseDir", "download"}});
+    ASSERT_FALSE(read.ok()) << operation;
+    EXPECT_NE(read.error().message.find("symbolic link"), std::string::npos) << read.error().message;
+  }
+  spit(root / "Downloads" / "notes.txt", "plain file");
+  EXPECT_EQ(call("read_text_file", {{"path", "notes.txt"}, {"baseDir", "download"}}).value(), Json("plain file"));
+}
+
+TEST(StaleTemporaryFiles, OnlyOursFromAnEarlierRunGoWhenWeNextWriteThere) {
+  char pattern[] = "/tmp/quillary-sweep-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::vector<std::string> old_ours = {".book.qlp.0123456789ab.tmp", ".scene_7.json.ffffffffffff.tmp"};
+  const std::vector<std::string> kept = {
+      ".book.qlp.0123456789AB.tmp",  // not our digits
+      ".book.qlp.12345.tmp",         // too short a suffix
+      "book.qlp.0123456789ab.tmp",   // no leading dot
+      ".book.qlp.0123456789ab.tmp.bak",
+      "book.qlp",
+  };
+  for (const auto& name : old_ours) spit(root / name, "half");
+  for (const auto& name : kept) spit(root / name, "keep");
+  for (const auto& name : old_ours) fs::last_write_time(root / name, an_hour_ago);
+  for (const auto& name : kept) fs::last_write_time(root / name, an_hour_ago);
+  spit(root / ".fresh.qlp.abcdefabcdef.tmp", "a write of this run");  // newer than the start: kept
+  fs::create_directories(root / ".dir.0123456789ab.tmp");             // a folder: kept
+  fs::last_write_time(root / ".dir.0123456789ab.tmp", an_hour_ago);
+  fs::create_directories(root / "other");
+  spit(root / "other" / ".x.0123456789ab.tmp", "half");
+  fs::last_write_time(root / "other" / ".x.0123456789ab.tmp", an_hour_ago);
+
+  auto files = platform::create_file_system();
+  ASSERT_TRUE(files->exists((root / "book.qlp").string()).value());
+  EXPECT_EQ(names_in(root).size(), old_ours.size() + kept.size() + 3) << "reading removes nothing";
+  ASSERT_TRUE(files->write_file((root / "new.qlp").string(), "new").ok());
+
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {".dir.0123456789ab.tmp", ".fresh.qlp.abcdefabcdef.tmp", "new.qlp", "other"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(root), expected);
+  EXPECT_EQ(names_in(root / "other"), (std::vector<std::string>{".x.0123456789ab.tmp"})) << "another folder waits";
+  ASSERT_TRUE(files->copy_file((root / "new.qlp").string(), (root / "other" / "copy.qlp").string()).ok());
+  EXPECT_EQ(names_in(root / "other"), (std::vector<std::string>{"copy.qlp"}));
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -423,11 +423,61 @@ TEST_F(HttpServiceTest, RefusesMalformedRequests) {
       {{"method", "GET /other HTTP/1.1\r\n"}, {"url", url}},
       {{"method", "GET"}, {"url", 7}},
       {{"method", "GET"}, {"url", url}, {"data", 12}},
+      {{"method", "POST"}, {"url", url}, {"data", "not base64!"}},  // would have sent bytes the page never gave
   };
   for (const auto& args : cases) EXPECT_FALSE(call("fetch", args).ok()) << args.dump();
   EXPECT_FALSE(call("fetch_send", {{"rid", "1"}}).ok());
   EXPECT_FALSE(call("fetch_send", {{"rid", 424242}}).ok());
   EXPECT_EQ(server.hits("/echo"), 0);
+}
+
+TEST_F(HttpServiceTest, RefusesHeadersAPageMayNotSetBeforeSendingAnything) {
+  const std::string url = server.origin(0) + "/echo";
+  struct Case {
+    Json headers;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {Json::array({{"Host", "intranet.example"}}), "the header Host is set by the host and may not be sent by the page"},
+      {Json::array({{"X-A", "1"}, {"host", "a"}}), "the header host is set by the host"},
+      {Json::array({{"Connection", "Upgrade"}}), "the header Connection is set"},
+      {Json::array({{"Upgrade", "websocket"}}), "the header Upgrade is set"},
+      {Json::array({{"Content-Length", "0"}}), "the header Content-Length is set"},
+      {Json::array({{"Transfer-Encoding", "chunked"}}), "the header Transfer-Encoding is set"},
+      {Json::array({{"Keep-Alive", "timeout=5"}}), "the header Keep-Alive is set"},
+      {Json::array({{"TE", "trailers"}}), "the header TE is set"},
+      {Json::array({{"Trailer", "X"}}), "the header Trailer is set"},
+      {Json::array({{"Cookie", "a=b"}}), "the header Cookie is set"},
+      {Json::array({{"Origin", "https://evil"}}), "the header Origin is set"},
+      {Json::array({{"Referer", "https://evil"}}), "the header Referer is set"},
+      {Json::array({{"Expect", "100-continue"}}), "the header Expect is set"},
+      {Json::array({{"Via", "1.1 x"}}), "the header Via is set"},
+      {Json::array({{"Proxy-Authorization", "Basic x"}}), "the header Proxy-Authorization is set"},
+      {Json::array({{"proxy-anything", "x"}}), "the header proxy-anything is set"},
+      {Json::array({{"Sec-Fetch-Site", "none"}}), "the header Sec-Fetch-Site is set"},
+      {Json::array({{"X-HTTP-Method-Override", "GET, TRACE"}}), "the header X-HTTP-Method-Override is set"},
+      {Json::array({{"Authorization", "Bearer a"}, {"authorization", "Bearer b"}}),
+       "the header authorization may be sent only once"},
+      {Json::array({{"Content-Type", "text/plain"}, {"Content-Type", "text/html"}}),
+       "the header Content-Type may be sent only once"},
+  };
+  for (const auto& c : cases) {
+    auto answer = call("fetch", {{"method", "POST"}, {"url", url}, {"headers", c.headers}});
+    ASSERT_FALSE(answer.ok()) << c.headers.dump();
+    EXPECT_EQ(answer.error().message.rfind(c.refusal, 0), 0u) << answer.error().message;
+  }
+  for (const char* method : {"TRACE", "connect", "Track"}) {
+    auto answer = call("fetch", {{"method", method}, {"url", url}});
+    ASSERT_FALSE(answer.ok()) << method;
+    EXPECT_EQ(answer.error().message, std::string("the method ") + method + " may not be sent by the page");
+  }
+  EXPECT_EQ(service->open_requests(), 0u);
+  EXPECT_EQ(server.hits("/echo"), 0);
+
+  // What the page's own requests send still goes: lists may repeat, overrides of harmless methods pass.
+  auto head = open(url, Json::array({{"Accept", "text/plain"}, {"Accept", "application/json"},
+                                     {"Authorization", "Bearer t"}, {"X-HTTP-Method-Override", "PATCH"}}));
+  ASSERT_TRUE(head.ok()) << head.error().message;
 }
 
 }  // namespace

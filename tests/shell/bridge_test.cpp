@@ -96,7 +96,6 @@ class WorkerService final : public Service {
   std::vector<std::thread> m_threads;
 };
 
-constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 constexpr const char* kPage = "quillary://localhost/index.html";
 
 class BridgeTest : public ::testing::Test {
@@ -104,7 +103,7 @@ class BridgeTest : public ::testing::Test {
   BridgeTest()
       : table(context::PermissionTable::build({"https://api.example.test", "https://example.test",
                                                "https://download.example.test"})),
-        bridge(table, loop, "main", "quillary://localhost", kKey) {
+        bridge(table, loop, "main", "quillary://localhost") {
     auto owned = std::make_unique<WorkerService>();
     worker = owned.get();
     bridge.add_service(std::move(owned));
@@ -120,9 +119,7 @@ class BridgeTest : public ::testing::Test {
     return log;
   }
 
-  static std::string call(const std::string& cmd, const std::string& key = kKey) {
-    return Json{{"cmd", cmd}, {"args", Json::object()}, {"key", key}}.dump();
-  }
+  static std::string call(const std::string& cmd) { return Json{{"cmd", cmd}, {"args", Json::object()}}.dump(); }
 
   HandLoop loop;
   context::PermissionTable table;
@@ -150,9 +147,10 @@ TEST_F(BridgeTest, RefusesWithTheTextsThePageExpects) {
       {call("window:set_position"), kPage, "error Command window:set_position not allowed by ACL"},
       // Granted, but no such service is registered.
       {call("webview:toggle_developer_tools"), kPage, "error Command webview:toggle_developer_tools not found"},
-      // Foreign senders: a wrong key, or a page that is not ours.
-      {call("fs:read_file", "wrong"), kPage, "error Command fs:read_file not allowed by ACL"},
+      // A window that no longer shows our page (a top-level data: or foreign page).
       {call("fs:read_file"), "https://example.test/", "error Command fs:read_file not allowed by ACL"},
+      {call("fs:read_file"), "data:text/html,x", "error Command fs:read_file not allowed by ACL"},
+      {call("fs:read_file"), "quillary://localhost.evil/", "error Command fs:read_file not allowed by ACL"},
       {"not json", kPage, "error malformed call"},
   };
   for (const auto& c : cases) {

@@ -24,7 +24,7 @@ export function UserAvatar() {
   if (!user) {
     return (
       <span className="flex h-7 w-7 items-center justify-center overflow-hidden rounded-full border border-gray-200">
-        <img src={logoUrl} alt="avatar" className="h-full w-full object-cover" />
+        <img src={logoUrl} alt="avatar" decoding="sync" className="h-full w-full object-cover" />
       </span>
     );
   }

@@ -24,4 +24,16 @@ export function loadPageIntoEditor(editor: Editor, html: string): void {
   // A state swapped in directly reaches no listener; one empty transaction lets the toolbar and the
   // find bar see the new document. It is kept out of the history and raises no "update".
   editor.view.dispatch(editor.state.tr.setMeta("addToHistory", false).setMeta("preventUpdate", true));
+  scrollToTop(editor.view.dom);
+}
+
+/**
+ * A fresh page starts at its top. Replacing the document keeps the scroll position relative to
+ * what was on screen before (the editor library does this for edits), which can leave a page just
+ * opened scrolled part-way down when the old layout was not the new one.
+ */
+function scrollToTop(dom: Element): void {
+  for (let element: Element | null = dom; element; element = element.parentElement) {
+    if (element.scrollTop !== 0) element.scrollTop = 0;
+  }
 }

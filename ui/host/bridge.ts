@@ -1,5 +1,8 @@
 /// The page's one door to the host: the bridge object that the host injects
-/// into our own page as `window.__QUILLARY_IPC__`.
+/// into our own top window as `window.__QUILLARY_IPC__`. It posts each call to
+/// its own window; the host's half of the bridge, in a script world of its own
+/// that the page cannot reach, takes only what our top window posted and posts
+/// the answer back. Child frames and synthetic events are never answered.
 
 /// A host-to-page event as the bridge delivers it.
 export interface HostEvent<T = unknown> {

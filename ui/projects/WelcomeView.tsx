@@ -241,7 +241,7 @@ export function WelcomeView({ account, creator }: WelcomeViewProps = {}) {
                     key={example.id}
                     type="button"
                     onClick={() => openExample(example)}
-                    className="group rounded-xl border border-gray-200 bg-white p-4 text-left transition-colors hover:border-[#E8861A]"
+                    className="group flex flex-col justify-start rounded-xl border border-gray-200 bg-white p-4 text-left transition-colors hover:border-[#E8861A]"
                   >
                     <span className="flex items-center gap-2 font-semibold text-gray-900 group-hover:text-[#E8861A]">
                       <Icon size={15} className="shrink-0 text-[#E8861A]" />

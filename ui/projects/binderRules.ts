@@ -1,7 +1,8 @@
 // Pure rules of the binder: drop positions, indentation, row classes and where new pages go.
 import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
-import { isGoalsNode } from "../shell/goalsPage";
+import { isGoalsNode } from "../story/goals";
+import { formatJournalDate } from "../story/journal";
 import type { DocumentMap, TreeNode } from "./model";
 import { findNode } from "./treeOperations";
 
@@ -58,12 +59,10 @@ export function findSceneFolder(tree: readonly TreeNode[]): string | null {
   return null;
 }
 
-const JOURNAL_DATE = new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric", year: "numeric" });
-
 /** Label of a page added from the binder: "New Sheet", a journal entry's date, or "New " and the content label. */
 export function newPageLabel(kind: "text" | "sheet", mode: string, contentLabel: string, today: Date = new Date()): string {
   if (kind === "sheet") return "New Sheet";
-  if (mode === "journal") return JOURNAL_DATE.format(today);
+  if (mode === "journal") return formatJournalDate(today);
   return `New ${contentLabel}`;
 }
 

@@ -1,9 +1,14 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
-import { useCallback } from "react";
+import { useCallback, useEffect } from "react";
 import "../ai/registerAi";
 import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
+import { WRITING_MODE_IDS } from "../projects/model";
+import { WRITING_MODES } from "../projects/writingModes";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { UpdateDialog } from "../settings/UpdateDialog";
+import { useUpdateStore } from "../settings/updateStore";
 import { useProjectActions } from "../projects/useProjectActions";
 import { AccountDialog } from "../ai/AccountDialog";
 import { AiGateDialog } from "../ai/AiGateDialog";
@@ -13,6 +18,7 @@ import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
+import { THEME_OPTIONS } from "./theme";
 import { useUIStore } from "./uiStore";
 import {
   useAutoSave,
@@ -25,6 +31,16 @@ import {
   useThemeSync,
 } from "./useAppLifecycle";
 import { WorkspaceLayout } from "./WorkspaceLayout";
+
+const MODE_OPTIONS = WRITING_MODE_IDS.map((id) => ({ value: id, label: WRITING_MODES[id].label }));
+const setSpellcheckEnabled = (enabled: boolean) => useUIStore.setState({ spellcheckEnabled: enabled });
+
+/** Each mounting of the root asks the update site once (at start, and after the error screen's way back). */
+function useUpdateCheck() {
+  useEffect(() => {
+    void useUpdateStore.getState().check();
+  }, []);
+}
 
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
@@ -55,7 +71,7 @@ export function App() {
   useSpellcheckDefault();
   useSessionBaseline();
   useSessionCheck();
-  // The update check joins here when that feature lands.
+  useUpdateCheck();
   useLaunchHandover();
 
   return (
@@ -65,7 +81,7 @@ export function App() {
       <BackupsDialog />
       <AccountDialog />
       <AiGateDialog />
-      {/* UpdateDialog (level 60) mounts here. */}
+      <UpdateDialog />
       <UnsavedChangesPrompt
         open={unsavedPromptAction !== null}
         message={unsavedQuestion(unsavedPromptAction)}
@@ -73,7 +89,7 @@ export function App() {
         onDontSave={discardAndClose}
         onCancel={cancelUnsavedPrompt}
       />
-      {/* SettingsDialog (level 60) mounts here. */}
+      <SettingsDialog themeOptions={THEME_OPTIONS} modeOptions={MODE_OPTIONS} setSpellcheckEnabled={setSpellcheckEnabled} />
       <ExitPrompt
         open={exitConfirmOpen}
         onSaveAndExit={() => void saveAndExit(saveByHand)}

@@ -26,10 +26,10 @@ afterEach(cleanup);
 
 describe("CenterPane dispatch", () => {
   it.each<[string, TreeNode, { content: string; kind?: DocumentKind } | undefined, string]>([
-    ["the goalsStats node", node("goalsStats", "Stats"), undefined, "pending-goals-page"],
-    ["a label with GOALS", node("g", "Weekly GOALS"), { content: "<p></p>" }, "pending-goals-page"],
-    ["kind sheet holding a character list", node("c", "Cast"), { content: CHARACTERS, kind: "sheet" }, "pending-character-builder"],
-    ["kind sources with broken content", node("s", "Refs"), { content: "{oops", kind: "sources" }, "pending-citation-manager"],
+    ["the goalsStats node", node("goalsStats", "Stats"), undefined, "goals-page"],
+    ["a label with GOALS", node("g", "Weekly GOALS"), { content: "<p></p>" }, "goals-page"],
+    ["kind sheet holding a character list", node("c", "Cast"), { content: CHARACTERS, kind: "sheet" }, "character-builder"],
+    ["kind sources with broken content", node("s", "Refs"), { content: "{oops", kind: "sources" }, "citation-manager"],
     ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "pending-sheet-editor"],
     ["a page without a document", node("x", "Draft"), undefined, "text-editor-pane"],
   ])("%s", (_what, tree, doc, testId) => {

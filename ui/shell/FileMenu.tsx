@@ -19,7 +19,8 @@ export interface FileMenuProps {
   onExit: () => void;
 }
 
-const ITEM = "flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-100";
+// Entries stay on one line: the menu is as wide as its longest entry.
+const ITEM = "flex w-full items-center gap-2 whitespace-nowrap px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-100";
 
 function Item({ icon, label, onClick }: { icon: ReactNode; label: string; onClick: () => void }) {
   return (
@@ -70,7 +71,7 @@ export function FileMenu(props: FileMenuProps) {
       role="menu"
       aria-label="File"
       data-testid="file-menu"
-      className="absolute right-0 top-full z-50 mt-1 min-w-[180px] rounded-lg border border-gray-200 bg-white py-1 shadow-lg"
+      className="absolute right-0 top-full z-50 mt-1 w-max min-w-[180px] rounded-lg border border-gray-200 bg-white py-1 shadow-lg"
     >
       <Item icon={icon(FilePlus)} label="New" onClick={run(props.onNew)} />
       <Item icon={icon(FolderOpen)} label="Open" onClick={run(props.onOpen)} />

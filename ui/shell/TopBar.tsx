@@ -39,7 +39,7 @@ function IdentityButton({ compact }: { compact: boolean }) {
       onClick={() => void handleCloseProject()}
       className="flex items-center gap-3"
     >
-      <img src={logoUrl} alt="Quillary" className={compact ? "h-10 w-10" : "h-11 w-11"} />
+      <img src={logoUrl} alt="Quillary" decoding="sync" className={compact ? "h-10 w-10" : "h-11 w-11"} />
       <span className="text-xl font-bold text-gray-900">Quillary</span>
     </button>
   );
@@ -110,9 +110,23 @@ const wordFormat = new Intl.NumberFormat();
 function SaveState() {
   const isSaving = useUIStore((s) => s.isSaving);
   const isSaved = useUIStore((s) => s.isSaved);
+  // The three labels share one grid cell, the two not shown kept invisible, so the label's width
+  // is the widest one's and the bar's centre does not move when the state changes.
+  const labels = ["Saving...", "Saved", "Unsaved"];
+  const shown = isSaving ? "Saving..." : isSaved ? "Saved" : "Unsaved";
   return (
-    <span data-testid="save-state" className="text-sm text-gray-400">
-      {isSaving ? "Saving..." : isSaved ? "Saved" : "Unsaved"}
+    <span className="inline-grid text-sm text-gray-400">
+      {labels.map((label) =>
+        label === shown ? (
+          <span key={label} data-testid="save-state" className="col-start-1 row-start-1">
+            {label}
+          </span>
+        ) : (
+          <span key={label} aria-hidden className="invisible col-start-1 row-start-1">
+            {label}
+          </span>
+        ),
+      )}
     </span>
   );
 }

@@ -1,13 +1,9 @@
 // Which page is the goals and statistics page.
 import type { TreeNode } from "../projects/model";
 import { findNode } from "../projects/treeOperations";
+import { GOALS_NODE_ID, isGoalsNode } from "../story/goals";
 
-export const GOALS_NODE_ID = "goalsStats";
-
-/** A node is the goals page by its id "goalsStats" or a label that contains "goals" in any case. */
-export function isGoalsNode(node: Pick<TreeNode, "id" | "label">): boolean {
-  return node.id === GOALS_NODE_ID || node.label.toLowerCase().includes("goals");
-}
+export { GOALS_NODE_ID, isGoalsNode };
 
 /** The selected id names the goals page: "goalsStats" always, else a goals node of the tree. */
 export function isGoalsPage(tree: readonly TreeNode[], selectedId: string | null | undefined): boolean {

@@ -1,8 +1,5 @@
-// Stand-ins for views that later work provides (goals page, character builder,
-// citations manager, sheet grid, assistant, account controls). Each shows a plain
-// notice and never the page's stored data; the real view replaces its line here.
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "./uiStore";
+// Stand-ins for views that later work provides (sheet grid, assistant). Each shows
+// a plain notice and never the page's stored data; the real view replaces its line here.
 
 function notAvailable(name: string, testId: string) {
   function NotAvailableYet() {
@@ -16,32 +13,14 @@ function notAvailable(name: string, testId: string) {
   return NotAvailableYet;
 }
 
-export const GoalsStatsPage = notAvailable("The goals page", "pending-goals-page");
-export const CharacterBuilder = notAvailable("The character builder", "pending-character-builder");
-export const CitationManager = notAvailable("The citations manager", "pending-citation-manager");
+export { GoalsStatsPage } from "./storyContainers";
+export { CharacterBuilder } from "./storyContainers";
+export { CitationManager } from "./storyContainers";
 export const SheetEditor = notAvailable("The sheet grid", "pending-sheet-editor");
 export { AssistantPanel } from "../ai/AssistantPanel";
-export const MetadataBar = () => null;
+export { MetadataBar } from "./storyContainers";
 export { IdeaSuggestionCard } from "../ai/IdeaSuggestionCard";
-export const JournalCalendar = () => null;
+export { JournalCalendar } from "./storyContainers";
 export { AccountButton, UserAvatar } from "../ai/AccountButton";
 
-/** The open page's scene notes; each change marks the project unsaved. */
-export function SceneNotesPanel() {
-  const notes = useEditorStore((s) => s.sceneNotes);
-  return (
-    <section className="flex min-h-0 flex-1 flex-col border-t border-gray-200 p-3">
-      <h3 className="mb-2 text-sm font-semibold text-gray-700">Scene Notes</h3>
-      <textarea
-        aria-label="Scene Notes"
-        placeholder="Key points and reference material..."
-        value={notes}
-        onChange={(event) => {
-          useEditorStore.getState().setSceneNotes(event.target.value);
-          useUIStore.getState().setSaveStatus(false, false);
-        }}
-        className="min-h-[100px] flex-1 resize-none rounded-md border border-gray-200 p-2 text-sm outline-none focus:border-[#E8861A]"
-      />
-    </section>
-  );
-}
+export { SceneNotesPanel } from "./storyContainers";

@@ -9,6 +9,12 @@ const VIEWS = [
   "ui/shell/SidebarResizeHandle.tsx",
   "ui/projects/WelcomeView.tsx",
   "ui/projects/ContinueWritingPanel.tsx",
+  "ui/story/CharacterBuilder.tsx",
+  "ui/story/CitationManager.tsx",
+  "ui/story/GoalsStatsPage.tsx",
+  "ui/story/JournalCalendar.tsx",
+  "ui/story/MetadataBar.tsx",
+  "ui/story/SceneNotesPanel.tsx",
 ];
 
 describe("dark-theme re-colouring", () => {

@@ -32,14 +32,13 @@ void later(std::function<void()> task) {
 /// The program's main window: the visible top-level window that is not a dialog.
 GtkWindow* main_window() {
   GtkWindow* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* l = windows; l && !found; l = l->next) {
+  gtk::GListPtr windows(gtk_window_list_toplevels());
+  for (GList* l = windows.get(); l && !found; l = l->next) {
     auto* window = GTK_WINDOW(l->data);
     if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && !GTK_IS_DIALOG(window) &&
         gtk_widget_get_visible(GTK_WIDGET(window)))
       found = window;
   }
-  g_list_free(windows);
   return found;
 }
 
@@ -55,9 +54,8 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
 
 std::vector<std::string> chosen_files(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
-  GSList* names = gtk_file_chooser_get_filenames(chooser);
-  for (GSList* l = names; l; l = l->next) paths.emplace_back(static_cast<const char*>(l->data));
-  g_slist_free_full(names, g_free);
+  gtk::GStringListPtr names(gtk_file_chooser_get_filenames(chooser));
+  for (GSList* l = names.get(); l; l = l->next) paths.emplace_back(static_cast<const char*>(l->data));
   return paths;
 }
 

@@ -53,15 +53,31 @@ GObjectPtr<T> retain(T* ptr) {
   return p;
 }
 
-struct GErrorDeleter { void operator()(GError* e) const { g_error_free(e); } };
-struct GFreeDeleter { void operator()(void* p) const { g_free(p); } };
-struct GStrvDeleter { void operator()(gchar** v) const { g_strfreev(v); } };
-struct GBytesDeleter { void operator()(GBytes* b) const { g_bytes_unref(b); } };
+/// The deleter that hands a pointer to the C library's own `Free` function:
+/// `std::unique_ptr<GUri, Free<g_uri_unref>>`, also for types of other libraries
+/// (WebKit, libsecret) declared where their headers are included.
+template <auto FreeFunction>
+struct Free {
+  template <typename T>
+  void operator()(T* pointer) const { FreeFunction(pointer); }
+};
 
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-using GStrvPtr = std::unique_ptr<gchar*, GStrvDeleter>;
-using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
+/// An owning pointer released with `FreeFunction`.
+template <typename T, auto FreeFunction>
+using CPtr = std::unique_ptr<T, Free<FreeFunction>>;
+
+inline void free_string_list(GSList* list) { g_slist_free_full(list, g_free); }
+
+using GFreeDeleter = Free<g_free>;
+using GErrorPtr = CPtr<GError, g_error_free>;
+using GCharPtr = CPtr<gchar, g_free>;
+using GStrvPtr = CPtr<gchar*, g_strfreev>;
+using GBytesPtr = CPtr<GBytes, g_bytes_unref>;
+using GUriPtr = CPtr<GUri, g_uri_unref>;
+/// A list whose elements are borrowed: only the list cells are freed.
+using GListPtr = CPtr<GList, g_list_free>;
+/// A list of strings that we own with the list.
+using GStringListPtr = CPtr<GSList, free_string_list>;
 
 /// Fills a `T**` out-parameter and hands the result to a unique_ptr on scope exit.
 template <typename Ptr>

@@ -13,38 +13,35 @@
 namespace quillary::platform {
 namespace {
 
-constexpr const char* kMessageHandler = "quillary";
-
 /// Settles one script message through WebKit's reply object, exactly once.
 class ScriptReply final : public MessageReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : m_reply(webkit_script_message_reply_ref(reply)), m_context(gtk::retain(context)) {}
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
   ~ScriptReply() override {
     if (m_reply) reject("the host dropped the call without an answer");
   }
   void resolve(const std::string& json) override {
     if (!m_reply) return;
     auto value = gtk::adopt(jsc_value_new_string(m_context.get(), json.c_str()));
-    webkit_script_message_reply_return_value(m_reply, value.get());
-    release();
+    webkit_script_message_reply_return_value(m_reply.get(), value.get());
+    m_reply.reset();
   }
   void reject(const std::string& text) override {
     if (!m_reply) return;
-    webkit_script_message_reply_return_error_message(m_reply, text.c_str());
-    release();
+    webkit_script_message_reply_return_error_message(m_reply.get(), text.c_str());
+    m_reply.reset();
   }
 
  private:
-  void release() {
-    webkit_script_message_reply_unref(m_reply);
-    m_reply = nullptr;
-  }
-  WebKitScriptMessageReply* m_reply;
+  gtk::CPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> m_reply;  // empty once answered
   gtk::GObjectPtr<JSCContext> m_context;
 };
 
 using gtk::shielded;
+
 
 bool is_foreign_navigation_allowed(const std::string& uri) {
   return uri == "about:blank" || uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0;
@@ -95,16 +92,21 @@ class GtkWebShell final : public WebShell {
     }
 
     m_content = gtk::adopt(webkit_user_content_manager_new());
-    for (const auto& source : m_config.page_scripts) {
-      auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(m_content.get(), script);
-      webkit_user_script_unref(script);
-    }
-    g_signal_connect(m_content.get(), (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+    auto add_script = [this](const std::string& source, const char* world) {
+      const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+      const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+      gtk::CPtr<WebKitUserScript, webkit_user_script_unref> script(
+          world ? webkit_user_script_new_for_world(source.c_str(), frames, start, world, nullptr, nullptr)
+                : webkit_user_script_new(source.c_str(), frames, start, nullptr, nullptr));
+      webkit_user_content_manager_add_script(m_content.get(), script.get());
+    };
+    for (const auto& source : m_config.page_scripts) add_script(source, nullptr);
+    for (const auto& source : m_config.bridge_scripts) add_script(source, m_config.bridge_world.c_str());
+    const std::string handler = m_config.message_handler;
+    g_signal_connect(m_content.get(), ("script-message-with-reply-received::" + handler).c_str(),
                      G_CALLBACK(&GtkWebShell::on_script_message), this);
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), kMessageHandler,
-                                                                                nullptr))
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), handler.c_str(),
+                                                                                m_config.bridge_world.c_str()))
       return host_error("cannot register the page bridge");
 
     if (const char* fail = g_getenv("QUILLARY_TEST_FAIL_WEBVIEW"); kTestHooks && fail && *fail)
@@ -260,8 +262,8 @@ class GtkWebShell final : public WebShell {
                                   gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
     // A reload or a navigation from the menu would throw away unsaved work.
-    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    for (GList* l = items; l; l = l->next) {
+    gtk::GListPtr items(g_list_copy(webkit_context_menu_get_items(menu)));
+    for (GList* l = items.get(); l; l = l->next) {
       auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
       switch (webkit_context_menu_item_get_stock_action(item)) {
         case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
@@ -287,7 +289,6 @@ class GtkWebShell final : public WebShell {
           break;
       }
     }
-    g_list_free(items);
     return FALSE;
   }
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr const char* kAttribute = "application";
 
+// The last unref wipes the bytes.
+using SecretValuePtr = gtk::CPtr<SecretValue, secret_value_unref>;
+
 HostError store_error(const char* action, const GError* error) {
   // libsecret's texts come from D-Bus and the keyring; they never carry the secret.
   return host_error(std::string("the credential store could not ") + action + " the token" +
@@ -28,26 +31,26 @@ class LibsecretStore final : public SecretStore {
 
   Status store(const std::string& secret) override {
     gtk::GErrorPtr error;
+    // Counted bytes: a token holding a zero byte reads back whole, not cut short there.
+    SecretValuePtr value(
+        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     // Storing under the same attributes replaces the item: there is only ever one.
     const gboolean stored =
-        secret_password_store_sync(&m_schema, SECRET_COLLECTION_DEFAULT, m_label.c_str(), secret.c_str(), nullptr,
-                                   gtk::out(error), kAttribute, m_identifier.c_str(), nullptr);
+        secret_password_store_binary_sync(&m_schema, SECRET_COLLECTION_DEFAULT, m_label.c_str(), value.get(), nullptr,
+                                          gtk::out(error), kAttribute, m_identifier.c_str(), nullptr);
     if (!stored || error) return store_error("store", error.get());
     return ok_status();
   }
 
   Result<std::optional<std::string>> read() override {
     gtk::GErrorPtr error;
-    gchar* secret =
-        secret_password_lookup_sync(&m_schema, nullptr, gtk::out(error), kAttribute, m_identifier.c_str(), nullptr);
-    if (error) {
-      if (secret) secret_password_free(secret);
-      return store_error("read", error.get());
-    }
-    if (!secret) return std::optional<std::string>();
-    std::optional<std::string> value(secret);
-    secret_password_free(secret);  // wipes the copy libsecret made
-    return value;
+    SecretValuePtr value(secret_password_lookup_binary_sync(
+        &m_schema, nullptr, gtk::out(error), kAttribute, m_identifier.c_str(), nullptr));
+    if (error) return store_error("read", error.get());
+    if (!value) return std::optional<std::string>();
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    return std::optional<std::string>(std::string(bytes, length));
   }
 
   Status remove() override {

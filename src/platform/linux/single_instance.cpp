@@ -21,6 +21,7 @@
 #include "platform/linux/gobject_ptr.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "platform/text.h"
 
 namespace quillary::platform {
 namespace {
@@ -51,11 +52,6 @@ std::optional<std::string> runtime_folder(const std::string& identifier) {
   const char* runtime = g_getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime && g_path_is_absolute(runtime)) return private_folder(std::string(runtime) + "/" + identifier);
   return private_folder("/tmp/" + identifier + "-" + std::to_string(getuid()));
-}
-
-bool ends_with_qlp(const std::string& argument) {
-  if (argument.size() < 4) return false;
-  return g_ascii_strcasecmp(argument.c_str() + argument.size() - 4, ".qlp") == 0;
 }
 
 /// The first instance's hold: the lock file, the socket and its listener.
@@ -268,7 +264,7 @@ void resolve_project_arguments(HandOver& handover) {
   if (handover.working_directory.empty() || !g_path_is_absolute(handover.working_directory.c_str())) return;
   for (std::size_t i = 1; i < handover.arguments.size(); ++i) {
     auto& argument = handover.arguments[i];
-    if (!ends_with_qlp(argument) || g_path_is_absolute(argument.c_str())) continue;
+    if (!is_project_file_name(argument) || g_path_is_absolute(argument.c_str())) continue;
     gtk::GCharPtr absolute(g_canonicalize_filename(argument.c_str(), handover.working_directory.c_str()));
     argument = absolute.get();
   }

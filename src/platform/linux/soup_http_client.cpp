@@ -19,10 +19,7 @@ using gtk::GCharPtr;
 using gtk::GErrorPtr;
 using gtk::GObjectPtr;
 
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
+using UriPtr = gtk::GUriPtr;
 
 constexpr gsize kChunkBytes = 64 * 1024;
 // libsoup's own parse flags, so the address checked is the address it sends to.
