@@ -1,5 +1,5 @@
 // The assistant column: the chat, the scope switch, the writing mode's tool chips and the input.
-import { useEffect, useRef, type KeyboardEvent } from "react";
+import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { FileText, FolderOpen, RefreshCw, Send, Sparkles, Square, Trash2 } from "lucide-react";
 import { WRITING_MODES } from "../projects/writingModes";
 import { useUIStore } from "../shell/uiStore";
@@ -11,7 +11,7 @@ import type { ChatScope } from "./chatTypes";
 const EMPTY_NOTE =
   "Ask anything about this page \u2014 it works on your selection, or the whole document or spreadsheet. Pick a tool below, type your own instruction, or both.";
 
-function ScopePill(props: { scope: ChatScope; current: ChatScope; label: string; title: string; icon: React.ReactNode }) {
+function ScopePill(props: { scope: ChatScope; current: ChatScope; label: string; title: string; icon: ReactNode }) {
   const pressed = props.scope === props.current;
   return (
     <button

@@ -191,6 +191,19 @@ describe("the assistant panel", () => {
     await flush();
   });
 
+  it.each([
+    ["writer", "deepenEmotion", [], "Ask, or tell the AI what to change\u2026", true],
+    ["document", "rewrite", ["Rewrite"], "Add details for the tool (optional), then send\u2026", false],
+  ] as const)("after a switch to %s keeps a chosen tool only when the mode offers it", (mode, tool, pressed, placeholder, sendDisabled) => {
+    render(<AssistantPanel />);
+    act(() => useAIStore.getState().setSelectedTool(tool));
+    act(() => useUIStore.setState({ writingMode: mode }));
+    const chips = screen.getByRole("group", { name: "AI tools" }).querySelectorAll("button[aria-pressed='true']");
+    expect([...chips].map((c) => c.textContent)).toEqual(pressed);
+    expect(input().placeholder).toBe(placeholder);
+    expect((screen.getByRole("button", { name: "Send" }) as HTMLButtonElement).disabled).toBe(sendDisabled);
+  });
+
   it("shows replies and questions as text, never as markup", async () => {
     render(<AssistantPanel />);
     type("<b>bold?</b>");
