@@ -1,6 +1,7 @@
 // The assistant with a long project open, in the real window:
-// 1. Whole-project send: from the Enter that sends to the moment the request leaves the page (the
-//    HTTP send call), with a 1,000,000-word project open; reference: the same send with a one-page project.
+// 1. Whole-project send: from the Enter that sends to the moment the request reaches the service
+//    (an upper bound of the moment it leaves the page), with a 1,000,000-word project open;
+//    reference: the same send with a one-page project.
 // 2. Typing while a reply streams: keystroke to next frame in the editor while 2,000 pieces stream
 //    into the panel; reference: the same typing with no stream.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/ai.mjs
@@ -44,26 +45,16 @@ async function signIn(app) {
   await waitFor(async () => !(await app.execute(`return !!document.querySelector('input[aria-label="Password"]');`)), 10_000, "sign-in");
 }
 
-// Notes when the page sends an HTTP request (the bridge message that creates it; the bridge object
-// itself is frozen, so the message handler's post is wrapped) and when the Enter that sent it was pressed.
+// Notes, in wall-clock time, when the Enter that sends was pressed; the fake service notes when the
+// request arrived. The difference is an upper bound of the time until the request leaves the page.
 const INSTRUMENT = `
   if (!window.__benchSend) {
-    window.__benchSend = { keyAt: 0, sentAt: 0 };
-    const handler = window.webkit.messageHandlers.quillary;
-    const proto = Object.getPrototypeOf(handler);
-    const post = proto.postMessage;
-    proto.postMessage = function (body) {
-      if (typeof body === "string" && body.startsWith('{"cmd":"http:fetch",') && !window.__benchSend.sentAt) {
-        window.__benchSend.sentAt = performance.now();
-      }
-      return post.call(this, body);
-    };
+    window.__benchSend = { keyAt: 0 };
     document.addEventListener("keydown", (e) => {
-      if (e.key === "Enter" && e.target.id === "ai-chat-input") window.__benchSend.keyAt = performance.now();
+      if (e.key === "Enter" && e.target.id === "ai-chat-input") window.__benchSend.keyAt = performance.timeOrigin + performance.now();
     }, true);
   }
-  window.__benchSend.keyAt = 0;
-  window.__benchSend.sentAt = 0;`;
+  window.__benchSend.keyAt = 0;`;
 
 async function timeWholeProjectSends(app, fake) {
   await clickButton(app, "Whole project");
@@ -72,8 +63,8 @@ async function timeWholeProjectSends(app, fake) {
     await app.execute(INSTRUMENT);
     await app.driver.findElement(By.css("#ai-chat-input")).sendKeys(`Question ${i}`, Key.ENTER);
     const request = await fake.next(30_000);
-    await waitFor(() => app.execute("return window.__benchSend.sentAt > 0;"), 10_000, "the send");
-    samples.push(await app.execute("return window.__benchSend.sentAt - window.__benchSend.keyAt;"));
+    const keyAt = await app.execute("return window.__benchSend.keyAt;");
+    samples.push(request.receivedAt - keyAt);
     request.begin();
     request.piece("ok");
     request.end();

@@ -26,6 +26,7 @@ export async function startAiFake(dir) {
     let closed = false;
     res.on("close", () => (closed = true));
     pending.push({
+      receivedAt: Date.now(),
       body,
       request,
       get closed() {

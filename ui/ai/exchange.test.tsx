@@ -47,7 +47,7 @@ vi.mock("./serviceClient", async (original) => ({
 }));
 
 const flush = () => act(async () => {});
-// Pieces reach the store in batches of one frame (or a 50 ms fallback timer).
+// Pieces reach the store in batches gathered over 50 ms.
 const frame = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 60)));
 const store = () => useAIStore.getState();
 const lastCall = () => calls[calls.length - 1];

@@ -71,31 +71,28 @@ export async function sendToAI(options: ChatSendOptions): Promise<void> {
   }
 }
 
-const BATCH_FALLBACK_MS = 50;
+/** How long pieces gather before they reach the store: about three frames. */
+const BATCH_MS = 50;
 
 /**
- * Gathers the pieces that arrive within one frame and hands them on together, so a fast stream
- * re-renders the chat at most once a frame. A timer stands in when no frame comes (hidden window).
+ * Gathers the pieces that arrive within 50 ms and hands them on together, so a fast stream
+ * re-renders the chat a few times a second instead of for every piece, and typing elsewhere keeps
+ * its frames. A slow stream still shows each piece, 50 ms late at most.
  */
 export class PieceBatcher {
   private pending = "";
-  private frame: number | null = null;
   private timer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(private readonly deliver: (text: string) => void) {}
 
   add(piece: string): void {
     this.pending += piece;
-    if (this.timer !== null) return;
-    this.timer = setTimeout(() => this.flush(), BATCH_FALLBACK_MS);
-    if (typeof requestAnimationFrame === "function") this.frame = requestAnimationFrame(() => this.flush());
+    if (this.timer === null) this.timer = setTimeout(() => this.flush(), BATCH_MS);
   }
 
   flush(): void {
     if (this.timer !== null) clearTimeout(this.timer);
-    if (this.frame !== null && typeof cancelAnimationFrame === "function") cancelAnimationFrame(this.frame);
     this.timer = null;
-    this.frame = null;
     const text = this.pending;
     this.pending = "";
     if (text !== "") this.deliver(text);
