@@ -1,5 +1,6 @@
 import { bench, describe } from "vitest";
-import { countContentWords, countWords, htmlToText } from "../ui/projects/wordCount";
+import { countWords, htmlToText } from "../ui/common/plainText";
+import { countContentWords } from "../ui/projects/wordCount";
 
 // A 200,000-word page: 10,000 paragraphs of 20 words with inline formatting and references.
 const paragraph =

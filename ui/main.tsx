@@ -1,6 +1,8 @@
 // The interface's main module: every store is created by the imports above the bootstrap below.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+// The AI store plugs its chat into the opening and saving of projects when it loads.
+import "./ai/aiStore";
 import { useSettingsStore } from "./settings/settingsStore";
 import { App } from "./shell/App";
 import { ErrorBoundary } from "./shell/ErrorBoundary";

@@ -11,9 +11,14 @@ export function secretItems() {
   const found = gdbus("--object-path", "/org/freedesktop/secrets", "--method",
     "org.freedesktop.Secret.Service.SearchItems", "{}");
   const paths = [...found.matchAll(/'(\/org\/freedesktop\/secrets\/collection\/[^']+)'/g)].map((m) => m[1]);
-  return paths.map((path) => {
-    const text = gdbus("--object-path", path, "--method", "org.freedesktop.DBus.Properties.Get",
-      "org.freedesktop.Secret.Item", "Attributes");
+  return paths.flatMap((path) => {
+    let text;
+    try {
+      text = gdbus("--object-path", path, "--method", "org.freedesktop.DBus.Properties.Get",
+        "org.freedesktop.Secret.Item", "Attributes");
+    } catch {
+      return []; // deleted between the search and this read
+    }
     const attributes = Object.fromEntries([...text.matchAll(/'([^']*)': '([^']*)'/g)].map((m) => [m[1], m[2]]));
     let secret = null;
     try {
@@ -22,6 +27,6 @@ export function secretItems() {
     } catch {
       // locked or gone
     }
-    return { path, attributes, secret };
+    return [{ path, attributes, secret }];
   });
 }

@@ -1,5 +1,6 @@
 // More projects on disk through the real window: a project folder opened by a drop, edited, a page
-// deleted and saved (scene files, backups, manifest), and saves that cannot be written.
+// deleted and saved (scene files, backups, manifest), a folder left by an interrupted save, and
+// saves that cannot be written.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
@@ -78,6 +79,37 @@ describe("projects on disk, more", () => {
       assert.equal(backups.length, 1, JSON.stringify(backups));
       assert.match(backups[0], /^\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z$/);
       assert.deepEqual(snapshot(join(folder, "_backups", backups[0])), before);
+      assert.deepEqual(readLog(app.messageLog), []);
+    }, makeHome));
+
+  it("a dropped folder that a save left half switched opens as the new project, and its leftovers go", (t) =>
+    inApp(t, {}, async (app, home) => {
+      const folder = join(home.HOME, "Half Book");
+      writeProjectFolder(folder, { name: "Half Book", pages: [{ id: "p1", title: "Opening", content: "<p>Old words</p>" }] });
+      // A save that stopped after its marker: the new page is staged, the old one still in place.
+      const staged = ".scene_p1.json.mjk3v2q1a0b9c.staged";
+      writeFileSync(join(folder, staged), JSON.stringify({ id: "p1", title: "Opening", content: "<p>New words</p>", notes: "", wordCount: 2 }));
+      writeFileSync(join(folder, ".pending-save"), JSON.stringify({ renames: [[staged, "scene_p1.json"]], removals: [] }));
+      // A staged file of an earlier save that never reached its marker, and a backup cut short.
+      writeFileSync(join(folder, ".scene_p9.json.mjk3v2q1a0b9d.staged"), "{");
+      const partial = join(folder, "_backups", ".2026-01-01T00-00-00-000Z.partial");
+      mkdirSync(partial, { recursive: true });
+      writeFileSync(join(partial, "project.json"), "{");
+
+      await waitForTestId(app, "welcome-view");
+      await dropAndOpen(app, folder, /New words/);
+      assert.deepEqual(readdirSync(folder).sort(), ["_backups", "project.json", "scene_p1.json"]);
+
+      await typeInEditor(app, " again");
+      await waitForSaveState(app, "Unsaved");
+      await saveWithCtrlS(app);
+      await waitForSaveState(app, "Saved");
+      const backups = readdirSync(join(folder, "_backups"));
+      assert.equal(backups.length, 1, JSON.stringify(backups));
+      assert.match(backups[0], /^\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z$/);
+      assert.match(readFileSync(join(folder, "_backups", backups[0], "scene_p1.json"), "utf8"), /New words/);
+      assert.match(JSON.parse(readFileSync(join(folder, "scene_p1.json"), "utf8")).content, /New words again/);
+      assert.deepEqual(readdirSync(folder).sort(), ["_backups", "project.json", "scene_p1.json"]);
       assert.deepEqual(readLog(app.messageLog), []);
     }, makeHome));
 

@@ -2,7 +2,7 @@
 import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { FileText, FolderOpen, RefreshCw, Send, Sparkles, Square, Trash2 } from "lucide-react";
 import { WRITING_MODES } from "../projects/writingModes";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useAIStore } from "./aiStore";
 import { retryLastSend, selectedTool, sendFromPanel } from "./chatActions";
 import { ChatMessageView } from "./ChatMessageView";

@@ -1,9 +1,9 @@
 import type { ReactNode } from "react";
 import { Copy, CornerDownLeft, Grid3x3, Replace } from "lucide-react";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { isSheetContent } from "../sheets/sheetContent";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { applyReplyToSheet, copyReply, insertReply, replaceWithReply } from "./replyActions";
 
 function ActionButton(props: { icon: ReactNode; label: string; title: string; disabled?: boolean; onClick: () => void }) {

@@ -1,9 +1,9 @@
 // The card under the text editor that streams one suggestion of what to write next.
 import { useState } from "react";
 import { Sparkles } from "lucide-react";
-import { useEditorStore } from "../editor/editorStore";
-import { htmlToText } from "../projects/wordCount";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { htmlToText } from "../common/plainText";
+import { useUIStore } from "../common/uiStore";
 import { generateIdea } from "./generateIdea";
 import { isNotSignedInError } from "./session";
 

@@ -2,7 +2,7 @@
 // ("vantor-auth"), the guest choice ("vantor-guest"), and the bearer token in the
 // system's credential store through the host's token commands, never in storage.
 import { deleteToken, readToken, storeToken } from "../host/commands";
-import { safeLocalStorage } from "../shell/safeLocalStorage";
+import { safeLocalStorage } from "../common/safeLocalStorage";
 import { normalizeUser, type ServiceUser } from "./serviceUser";
 
 export const DEFAULT_MODEL = "gpt-oss:20b";

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { createTestEditor } from "../editor/testEditor";
-import type { DocumentMap } from "../projects/model";
+import type { DocumentMap } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { serializeSheet } from "../sheets/sheetContent";
 import { serializeCharacters, createCharacter } from "../story/characters";
@@ -48,7 +48,7 @@ describe("the context of a page request", () => {
 
 describe("the whole-project text", () => {
   const docs = (entries: [string, string, string?][]): DocumentMap =>
-    Object.fromEntries(
+    new Map(
       entries.map(([title, content, kind], i) => [`n${i}`, { title, content, notes: "", ...(kind ? { kind: kind as "sheet" } : {}) }]),
     );
 
@@ -96,10 +96,10 @@ describe("the character bible", () => {
 
   it("gathers every character list of the project, by kind or by content", () => {
     useProjectStore.setState({
-      documents: {
-        a: { title: "Cast", content: castJson, notes: "" },
-        b: { title: "More", content: serializeCharacters([character({ name: "Zed" })]), notes: "", kind: "characters" },
-      },
+      documents: new Map([
+        ["a", { title: "Cast", content: castJson, notes: "" }],
+        ["b", { title: "More", content: serializeCharacters([character({ name: "Zed" })]), notes: "", kind: "characters" as const }],
+      ]),
     });
     expect(getProjectCharacterBible()).toBe("- Mara \u2014 role: lead; wants: home\n- Zed");
   });

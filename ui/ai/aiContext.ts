@@ -2,10 +2,10 @@
 // and the character bible. Plain reads of the stores at the moment of the call; nothing is cached.
 import type { Editor } from "@tiptap/react";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
-import type { DocumentMap, ProjectDocument } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { DocumentMap, ProjectDocument } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { htmlToText } from "../projects/wordCount";
+import { htmlToText } from "../common/plainText";
 import { isSheetContent, parseSheet } from "../sheets/sheetContent";
 import { rowsToCsv } from "../sheets/textConversions";
 import { isCharactersContent, parseCharacters, type Character } from "../story/characters";

@@ -1,6 +1,7 @@
 // The assistant's chat: the exchanged messages and the state of the reply being streamed.
 import { create } from "zustand";
-import { newId } from "../projects/ids";
+import { newId } from "../common/ids";
+import { setProjectChat } from "../projects/projectChat";
 import type { ChatScope, ChatSendOptions } from "./chatTypes";
 
 export type { ChatScope } from "./chatTypes";
@@ -155,3 +156,9 @@ export function restoreChatFromManifest(manifest: { chatHistory?: unknown } | nu
   }
   useAIStore.getState().restoreChat(messages);
 }
+
+setProjectChat({
+  restore: (chatHistory) => restoreChatFromManifest({ chatHistory }),
+  clear: () => useAIStore.getState().clearChat(),
+  historyForSave: getChatHistoryForSave,
+});

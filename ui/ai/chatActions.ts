@@ -1,9 +1,9 @@
 // The assistant panel's Send and Retry. Both test the sign-in first, so that a signed-out user
 // keeps the typed prompt and the failed exchange to try again after signing in.
-import { useEditorStore } from "../editor/editorStore";
-import type { WritingModeId } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { WritingModeId } from "../common/model";
 import { WRITING_MODES, type AiTool } from "../projects/writingModes";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useAIStore } from "./aiStore";
 import { sendToAI } from "./sendToAI";
 import { ensureSignedIn, isNotSignedInError } from "./session";

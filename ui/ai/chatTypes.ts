@@ -1,5 +1,5 @@
 // The shapes that the chat's senders and the store share.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import type { AiToolId as ModeToolId } from "../projects/writingModes";
 
 /** Every AI tool: the writing modes' chips and the context menu's proofreading. */

@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useProjectStore } from "../projects/projectStore";
+import { useSavedStateStore } from "../projects/savedState";
 import { useSettingsStore } from "../settings/settingsStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useAccountStore } from "./accountStore";
 import { useAIStore } from "./aiStore";
 import { generateProject } from "./createProject";
@@ -56,11 +57,11 @@ describe("generateProject", () => {
       { id: "gen-0", label: "Intro", icon: "FileText", depth: 1 },
       { id: "gen-1", label: "Table", icon: "Table", depth: 1 },
     ]);
-    expect(documents["gen-0"]).toEqual({ title: "Intro", content: "<h1>Pets</h1><p>Some <strong>bold</strong> &lt;tag&gt;</p>", notes: "" });
-    expect(documents["gen-1"]).toEqual({ title: "Table", content: '{"type":"sheet","rows":[["animal","count"],["dog","=1+1"]]}', notes: "", kind: "sheet" });
-    expect([selectedNodeId, expandedNodeIds.size, projectMetadata, recentProjects[0]?.name]).toEqual(["gen-0", 0, {}, "Dogs & Cats"]);
+    expect(documents.get("gen-0")).toEqual({ title: "Intro", content: "<h1>Pets</h1><p>Some <strong>bold</strong> &lt;tag&gt;</p>", notes: "" });
+    expect(documents.get("gen-1")).toEqual({ title: "Table", content: '{"type":"sheet","rows":[["animal","count"],["dog","=1+1"]]}', notes: "", kind: "sheet" });
+    expect([selectedNodeId, expandedNodeIds.size, projectMetadata, recentProjects[0]?.name]).toEqual(["gen-0", 0, new Map(), "Dogs & Cats"]);
     const ui = useUIStore.getState();
-    expect([ui.writingMode, ui.currentView, ui.isSaved]).toEqual(["writer", "editor", false]);
+    expect([ui.writingMode, ui.currentView, useSavedStateStore.getState().isSaved]).toEqual(["writer", "editor", false]);
     expect([useAIStore.getState().messages, streaming.signal.aborted]).toEqual([[], true]);
   });
 

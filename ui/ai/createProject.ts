@@ -1,15 +1,15 @@
 // "Create with AI": attachments read one after another, a project asked for, the result installed
 // as a new unsaved project, unless the user has opened another project meanwhile.
-import { useAIStore } from "./aiStore";
-import { utcDateString } from "../projects/dates";
-import { newId } from "../projects/ids";
-import type { DocumentMap, Project, TreeNode } from "../projects/model";
+import { utcDateString } from "../common/dates";
+import { newId } from "../common/ids";
+import type { DocumentMap, Project, ProjectDocument, TreeNode } from "../common/model";
+import { openProjectInStores } from "../projects/openProject";
 import { useProjectStore } from "../projects/projectStore";
-import { htmlToText } from "../projects/wordCount";
+import { htmlToText } from "../common/plainText";
 import { isSheetContent, parseSheet, serializeSheet } from "../sheets/sheetContent";
 import { parseCsv, rowsToCsv } from "../sheets/textConversions";
 import { useSettingsStore } from "../settings/settingsStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { convertFileToDocument, DOCUMENT_IMPORT_EXTENSIONS, markdownToHtml, SHEET_IMPORT_EXTENSIONS, workbookToSheets } from "./importers";
 import {
   ATTACHMENT_EXTRACT_MAX_CHARS,
@@ -65,39 +65,38 @@ export interface GeneratedProjectParts {
 /** The flat tree and the pages: the generated ones first ("gen-0" …), then one source page per attachment. */
 export function buildGeneratedProject(reply: GeneratedProjectReply, attachments: readonly Attachment[]): GeneratedProjectParts {
   const tree: TreeNode[] = [];
-  const documents: DocumentMap = {};
+  const documents = new Map<string, ProjectDocument>();
   reply.documents.forEach((doc, i) => {
     const id = `gen-${i}`;
     const sheet = doc.kind === "sheet";
     tree.push({ id, label: doc.title, icon: sheet ? "Table" : "FileText", depth: 1 });
-    documents[id] = sheet
-      ? { title: doc.title, content: serializeSheet(parseCsv(doc.content)), notes: "", kind: "sheet" }
-      : { title: doc.title, content: markdownToHtml(doc.content), notes: "" };
+    documents.set(
+      id,
+      sheet
+        ? { title: doc.title, content: serializeSheet(parseCsv(doc.content)), notes: "", kind: "sheet" }
+        : { title: doc.title, content: markdownToHtml(doc.content), notes: "" },
+    );
   });
   attachments.forEach((attachment, j) => {
     const id = `source-${j}`;
     const label = `Source: ${attachment.name}`;
     const sheet = attachment.kind === "sheet";
     tree.push({ id, label, icon: sheet ? "Table" : "BookMarked", depth: 1 });
-    documents[id] = { title: label, content: attachment.content, notes: "", ...(sheet ? { kind: "sheet" as const } : {}) };
+    documents.set(id, { title: label, content: attachment.content, notes: "", ...(sheet ? { kind: "sheet" as const } : {}) });
   });
   const project: Project = { id: newId(), name: reply.name, mode: reply.mode, lastModified: utcDateString(), tree };
   return { project, documents };
 }
 
-/** Makes the generated project the open one: unsaved, without a path, first in the recent list. */
+/**
+ * Makes the generated project the open one: "gen-0" selected, nothing expanded, no metadata, first
+ * in the recent list, its mode the writing mode, the chat emptied, the workspace shown, unsaved.
+ */
 export function installGeneratedProject({ project, documents }: GeneratedProjectParts): void {
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  store.setDocuments(documents);
-  store.setSelectedNode("gen-0");
-  store.setExpandedNodeIds(new Set());
-  store.setProjectMetadata({});
-  store.addRecentProject(project);
-  useUIStore.getState().setWritingMode(project.mode);
-  useAIStore.getState().clearChat();
-  useUIStore.getState().setCurrentView("editor");
-  useUIStore.getState().setSaveStatus(false, false);
+  openProjectInStores(
+    { project, documents, selectedNodeId: "gen-0", expandedNodeIds: new Set(), metadata: new Map() },
+    { chat: "clear", markUnsaved: true },
+  );
 }
 
 // Counts every change of the open project, so that a generation begun on the start screen

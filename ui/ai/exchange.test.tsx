@@ -1,10 +1,10 @@
 // The chat exchange, the panel's Send, Retry and Stop, and the idea card, against a scripted service.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { useProjectStore } from "../projects/projectStore";
 import { useSettingsStore } from "../settings/settingsStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useAccountStore } from "./accountStore";
 import { useAIStore } from "./aiStore";
 import { AssistantPanel } from "./AssistantPanel";
@@ -144,7 +144,7 @@ describe("sendToAI", () => {
   });
 
   it("sends the whole-project text for scope project, even with a selection", async () => {
-    useProjectStore.setState({ documents: { a: { title: "Ch 1", content: "<p>Once</p>", notes: "" } } });
+    useProjectStore.setState({ documents: new Map([["a", { title: "Ch 1", content: "<p>Once</p>", notes: "" }]]) });
     useAIStore.setState({ chatScope: "project" });
     void sendToAI({ input: "Continuity?", mode: "book" });
     expect(lastCall().request.messages[0].content).toContain("Current whole project (every document, in order):\n## Ch 1\nOnce");

@@ -1,6 +1,6 @@
 // The idea card's request: the open page, its notes and the cast, streamed into the card.
-import { useEditorStore } from "../editor/editorStore";
-import type { WritingModeId } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { WritingModeId } from "../common/model";
 import { getProjectCharacterBible } from "./aiContext";
 import { buildIdeaMessages, IDEA_MAX_TOKENS, IDEA_TEMPERATURE } from "./ideaMessages";
 import { streamChatCompletion } from "./serviceClient";

@@ -1,5 +1,5 @@
 // The requests of the one-shot generators (a character, the next scene) and the reading of their replies.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import { createCharacter, type Character } from "../story/characters";
 import type { RequestMessage } from "./chatTypes";
 import { modeSentence } from "./promptTexts";

@@ -1,5 +1,5 @@
 // The one-shot generators: a new character and the next scene, each one request that is not streamed.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import type { Character } from "../story/characters";
 import { getProjectCharacterBible, getProjectText } from "./aiContext";
 import { buildCharacterMessages, buildSceneMessages, characterFromReply, CHARACTER_TEMPERATURE, sceneFromReply, SCENE_TEMPERATURE, type GeneratedScene } from "./generatorPrompts";

@@ -1,5 +1,5 @@
 // The two messages of an idea request.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import type { RequestMessage } from "./chatTypes";
 import { modeSentence } from "./promptTexts";
 

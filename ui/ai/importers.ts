@@ -1,7 +1,7 @@
 // The importers' entry points that "Create with AI" reads its attachments with. The importers
 // live in the export folder; until they are built, reading an attachment fails with a plain
 // message, and the generated pages' markdown is converted here.
-import { DOCUMENT_IMPORT_EXTENSIONS, SHEET_IMPORT_EXTENSIONS } from "../export/openAnyPath";
+import { DOCUMENT_IMPORT_EXTENSIONS, SHEET_IMPORT_EXTENSIONS } from "../projects/openAnyPath";
 import { escapeHtmlText } from "./replyHtml";
 
 export { DOCUMENT_IMPORT_EXTENSIONS, SHEET_IMPORT_EXTENSIONS };

@@ -1,6 +1,6 @@
 // "Create with AI": the request that asks for a whole project and the validation of its reply.
-import type { WritingModeId } from "../projects/model";
-import { isWritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
+import { isWritingModeId } from "../common/model";
 import type { RequestMessage } from "./chatTypes";
 import { extractJsonFromReply, isRecord } from "./replyJson";
 

@@ -1,5 +1,5 @@
 // The fixed texts the AI is told: one sentence per writing mode and one instruction per tool.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import type { AiToolId } from "./chatTypes";
 
 export const AI_CONTEXT_MAX_CHARS = 12_000;

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Editor } from "@tiptap/react";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { createTestEditor } from "../editor/testEditor";
+import { useSavedStateStore } from "../projects/savedState";
 import { serializeSheet } from "../sheets/sheetContent";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { applyReplyToSheet, copyReply, insertReply, replaceWithReply } from "./replyActions";
 
 let editor: Editor;
@@ -56,11 +57,11 @@ describe("putting a reply on the page", () => {
 describe("applying a reply to the open sheet", () => {
   it("replaces the grid from fenced CSV, drops the widths, counts the evaluated grid and marks unsaved", () => {
     useEditorStore.setState({ content: serializeSheet([["old"]], [200]) });
-    useUIStore.getState().setSaveStatus(false, true);
+    useSavedStateStore.getState().setSaveStatus(false, true);
     expect(applyReplyToSheet("```csv\nname,n\nword,=1+1\n```")).toBe(true);
     expect(useEditorStore.getState().content).toBe(serializeSheet([["name", "n"], ["word", "=1+1"]]));
     expect(useEditorStore.getState().wordCount).toBe(4);
-    expect(useUIStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it("refuses while locked", () => {

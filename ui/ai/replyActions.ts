@@ -4,11 +4,12 @@
 import type { Editor } from "@tiptap/react";
 import { systemClipboard } from "../editor/clipboardCommands";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
+import { markEdited } from "../projects/savedState";
 import { countContentWords } from "../projects/wordCount";
 import { isSheetContent, serializeSheet } from "../sheets/sheetContent";
 import { parseCsv } from "../sheets/textConversions";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { replyToHtml } from "./replyHtml";
 
 function editableEditor(): Editor | null {
@@ -40,7 +41,7 @@ export function applyReplyToSheet(reply: string): boolean {
   const editorStore = useEditorStore.getState();
   editorStore.setContent(content);
   editorStore.setWordCount(countContentWords(content));
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
   return true;
 }
 

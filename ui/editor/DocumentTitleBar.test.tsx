@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { DocumentTitleBar } from "./DocumentTitleBar";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const initialProject = useProjectStore.getState();
 const initialUI = useUIStore.getState();
@@ -12,7 +13,8 @@ const renameTreeNode = vi.fn();
 
 beforeEach(() => {
   useProjectStore.setState({ selectedNodeId: "n1", renameTreeNode } as never);
-  useUIStore.setState({ isSaved: true, isLocked: true } as never);
+  useSavedStateStore.setState({ isSaved: true });
+  useUIStore.setState({ isLocked: true } as never);
   useEditorStore.setState({ currentSceneTitle: "Old title" });
 });
 afterEach(() => {
@@ -36,7 +38,7 @@ describe("DocumentTitleBar", () => {
     renameTo("  New title  ");
     expect(screen.getByTestId("document-title").textContent).toBe("New title");
     expect(renameTreeNode).toHaveBeenCalledWith("n1", "New title");
-    expect(useUIStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it.each([
@@ -48,7 +50,7 @@ describe("DocumentTitleBar", () => {
     renameTo(text, key);
     expect(screen.getByTestId("document-title").textContent).toBe("Old title");
     expect(renameTreeNode).not.toHaveBeenCalled();
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
   });
 
   it("commits when the field loses the focus", () => {

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Check, Copy, Pencil } from "lucide-react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
 import { systemClipboard } from "./clipboardCommands";
 import { documentPlainText } from "./documentText";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
+import { markEdited } from "../projects/savedState";
 
 const COPIED_MS = 1500;
 
@@ -16,7 +16,7 @@ export function commitPageTitle(typed: string): boolean {
   editorStore.setCurrentSceneTitle(title);
   const { selectedNodeId, renameTreeNode } = useProjectStore.getState();
   if (selectedNodeId) renameTreeNode(selectedNodeId, title);
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
   return true;
 }
 

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Editor } from "@tiptap/react";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
 import { getEditorAi, setEditorAi, type EditorAi, type EditorAiRequest } from "./editorAi";
-import { useEditorStore } from "./editorStore";
 import { createTestEditor } from "./testEditor";
 import { useEditorContextMenu } from "./useEditorContextMenu";
 
@@ -111,14 +111,17 @@ describe("editor context menu", () => {
   describe("AI entries", () => {
     const cast = (names: string[]) =>
       useProjectStore.setState({
-        documents: {
-          c: {
-            title: "Cast",
-            notes: "",
-            kind: "characters",
-            content: JSON.stringify({ type: "characters", characters: names.map((name, i) => ({ id: `id${i}`, name })) }),
-          },
-        },
+        documents: new Map([
+          [
+            "c",
+            {
+              title: "Cast",
+              notes: "",
+              kind: "characters" as const,
+              content: JSON.stringify({ type: "characters", characters: names.map((name, i) => ({ id: `id${i}`, name })) }),
+            },
+          ],
+        ]),
       });
 
     it.each([

@@ -15,11 +15,11 @@ import {
   TextSelect,
 } from "lucide-react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { getNamedCharacters } from "../story/characters";
 import { copySelection, cutSelection, pasteFromClipboard, systemClipboard } from "./clipboardCommands";
 import { getEditorAi, type EditorAiRequest } from "./editorAi";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 
 const MENU_WIDTH = 240;
 const MENU_HEIGHT = 320;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { useUIStore } from "../shell/uiStore";
-import { useEditorStore } from "./editorStore";
+import { useUIStore } from "../common/uiStore";
+import { useEditorStore } from "../common/editorStore";
 import { EditorStatusBar } from "./EditorStatusBar";
 import { estimatePages } from "./pageEstimate";
 

@@ -1,9 +1,9 @@
 import { Columns2, Lightbulb, Printer } from "lucide-react";
 import type { ReactNode } from "react";
-import { useUIStore } from "../shell/uiStore";
-import { useEditorStore } from "./editorStore";
+import { useUIStore } from "../common/uiStore";
+import { useEditorStore } from "../common/editorStore";
 import { estimatePages } from "./pageEstimate";
-import { useAppVersion } from "./useAppVersion";
+import { useAppVersion } from "../common/useAppVersion";
 
 function StatusButton({ title, pressed, onClick, children }: { title: string; pressed?: boolean; onClick: () => void; children: ReactNode }) {
   const look = pressed ? "text-[#E8861A]" : "text-gray-400 hover:text-gray-700";

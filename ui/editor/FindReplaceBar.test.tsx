@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Editor } from "@tiptap/react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
 import { FindReplaceBar } from "./FindReplaceBar";
 import { loadPageIntoEditor } from "./pageLoading";

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useEditorState, type Editor } from "@tiptap/react";
 import { ChevronDown, ChevronUp, X } from "lucide-react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
 import { currentMatchIndex, findMatches } from "./findMatches";
 import { replaceAllMatches, replaceMatch, selectMatch } from "./findReplaceCommands";

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Editor } from "@tiptap/react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
 import { FormattingToolbar } from "./FormattingToolbar";
 import { createTestEditor } from "./testEditor";

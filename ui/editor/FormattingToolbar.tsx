@@ -20,7 +20,7 @@ import {
   Underline,
   Undo2,
 } from "lucide-react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
 import { insertImageFromDisk } from "./insertImageFromDisk";
 import { applyLink, linkAtSelection, removeLink } from "./linkCommands";

@@ -1,5 +1,5 @@
 import { EditorContent } from "@tiptap/react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import "./editor.css";
 import { FindReplaceBar } from "./FindReplaceBar";
 import { useEditorContextMenu } from "./useEditorContextMenu";

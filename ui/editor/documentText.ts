@@ -1,4 +1,4 @@
-import { htmlToText } from "../projects/wordCount";
+import { htmlToText } from "../common/plainText";
 import { isSheetContent, parseSheet } from "../sheets/sheetContent";
 import { rowsToText } from "../sheets/textConversions";
 import { isCharactersContent, parseCharacters } from "../story/characters";

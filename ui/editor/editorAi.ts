@@ -1,6 +1,6 @@
 // The AI requests of the editor's context menu. The AI module, which sits above the editor,
 // plugs its chat in here at start; until then the AI entries do nothing.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 
 export interface EditorAiRequest {
   input: string;

@@ -1,5 +1,5 @@
-export { useEditorStore, DEFAULT_SUGGESTION_TEXT } from "./editorStore";
-export type { EditorState } from "./editorStore";
+export { useEditorStore, DEFAULT_SUGGESTION_TEXT } from "../common/editorStore";
+export type { EditorState } from "../common/editorStore";
 export { useEditorInstanceStore } from "./editorInstanceStore";
 export type { EditorInstanceState } from "./editorInstanceStore";
 export { useTextEditor } from "./useTextEditor";

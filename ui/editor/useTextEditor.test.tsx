@@ -1,18 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useEditorInstanceStore } from "./editorInstanceStore";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { TextEditorPane } from "./TextEditorPane";
 import { flushWordCount } from "./wordCountScheduler";
+import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const initialProject = useProjectStore.getState();
 const initialUI = useUIStore.getState();
 const initialEditor = useEditorStore.getState();
 
 function openProject(id: string, documents: Record<string, string>, selected: string) {
-  const map = Object.fromEntries(Object.entries(documents).map(([key, content]) => [key, { title: key, content, notes: "" }]));
+  const map = new Map(Object.entries(documents).map(([key, content]) => [key, { title: key, content, notes: "" }]));
   useProjectStore.setState({
     currentProject: { id, name: "P", mode: "book", lastModified: "2026-01-01", tree: [] },
     documents: map,
@@ -28,7 +30,8 @@ function liveEditor() {
 
 beforeEach(() => {
   openProject("p1", { a: "<p>one two</p><p>three</p>", b: "<p>bee</p>" }, "a");
-  useUIStore.setState({ isSaved: true, isLocked: false } as never);
+  useSavedStateStore.setState({ isSaved: true });
+  useUIStore.setState({ isLocked: false } as never);
   useEditorStore.setState({ content: "<p>one two</p><p>three</p>", wordCount: 3 });
 });
 
@@ -48,7 +51,7 @@ describe("the text editor", () => {
 
     act(() => useProjectStore.setState({ selectedNodeId: "b" }));
     expect(editor.getHTML()).toBe("<p>bee</p>");
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
     expect(useEditorStore.getState().wordCount).toBe(3); // the document switch, not the editor, sets it
     expect(editor.can().undo()).toBe(false);
   });
@@ -65,7 +68,7 @@ describe("the text editor", () => {
       liveEditor().commands.insertContentAt(1, "unsaved ");
     });
     act(() =>
-      useProjectStore.getState().setDocuments({ a: { title: "a", content: "<p>restored</p>", notes: "" } }),
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "a", content: "<p>restored</p>", notes: "" } })),
     );
     expect(liveEditor().getHTML()).toBe("<p>restored</p>");
     expect(liveEditor().can().undo()).toBe(false);
@@ -77,7 +80,7 @@ describe("the text editor", () => {
       liveEditor().commands.insertContentAt(1, "zero ");
     });
     expect(useEditorStore.getState().content).toBe("<p>zero one two</p><p>three</p>");
-    expect(useUIStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
     flushWordCount();
     expect(useEditorStore.getState().wordCount).toBe(4);
   });
@@ -98,7 +101,7 @@ describe("the text editor", () => {
     render(<TextEditorPane />);
     act(() => useUIStore.setState({ isLocked: true }));
     expect(liveEditor().isEditable).toBe(false);
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
     act(() => useUIStore.setState({ isLocked: false }));
     expect(liveEditor().isEditable).toBe(true);
   });
@@ -109,7 +112,7 @@ describe("the text editor", () => {
     expect(dom.getAttribute("spellcheck")).toBe("true");
     act(() => useUIStore.getState().toggleSpellcheck());
     expect(dom.getAttribute("spellcheck")).toBe("false");
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
   });
 
   it("keeps unsaved edits across a change of layout, but not across a change of page", () => {

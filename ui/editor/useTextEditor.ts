@@ -1,20 +1,21 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useEditor, type Editor } from "@tiptap/react";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { createEditorExtensions } from "./editorExtensions";
 import { useEditorInstanceStore } from "./editorInstanceStore";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { pageHtml, warmPageHtml } from "./pageHtml";
 import { EMPTY_PAGE_HTML, isStructuredContent, loadPageIntoEditor } from "./pageLoading";
 import { cancelWordCount, flushWordCount, scheduleWordCount } from "./wordCountScheduler";
 import { noteEditorGone, noteLoadedPage, takeRetainedWorkingCopy } from "./workingCopy";
+import { markEdited } from "../projects/savedState";
 
 /** Every edit: the page's HTML (as `getHTML` gives it) into the editor store, a recount, and the project marked unsaved. */
 function recordEdit(editor: Editor): void {
   useEditorStore.getState().setContent(pageHtml(editor));
   scheduleWordCount();
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 function spellcheckProps(enabled: boolean) {

@@ -1,5 +1,5 @@
 import { countContentWords } from "../projects/wordCount";
-import { useEditorStore } from "./editorStore";
+import { useEditorStore } from "../common/editorStore";
 
 /** Longest time an edit waits before the word count follows it. */
 const COUNT_DELAY_MS = 250;

@@ -41,3 +41,13 @@ export async function mkdir(path: string, options: { recursive?: boolean } = {})
 export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
   await invoke("fs:remove", { path, recursive: options.recursive ?? false });
 }
+
+/// Copies a file whole (durably) to `to`, replacing a file there.
+export async function copyFile(from: string, to: string): Promise<void> {
+  await invoke("fs:copy_file", { from, to });
+}
+
+/// Renames a file or folder (durably), replacing a file at `to`.
+export async function rename(from: string, to: string): Promise<void> {
+  await invoke("fs:rename", { from, to });
+}

@@ -1,7 +1,7 @@
 export { isInShell, invoke, listen, HostError } from "./bridge";
 export type { HostEvent, Unlisten, QuillaryIpc } from "./bridge";
 export { bytesToBase64, base64ToBytes } from "./base64";
-export { readTextFile, readFile, writeTextFile, writeFile, readDir, exists, mkdir, remove } from "./fs";
+export { readTextFile, readFile, writeTextFile, writeFile, readDir, exists, mkdir, remove, copyFile, rename } from "./fs";
 export type { DirEntry } from "./fs";
 export { message, openDialog, saveDialog } from "./dialog";
 export type { MessageKind, DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialog";

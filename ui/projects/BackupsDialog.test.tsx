@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useUIStore } from "../shell/uiStore";
-import type { Project } from "./model";
+import { useUIStore } from "../common/uiStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 
 vi.mock("./backups", () => ({

@@ -1,7 +1,7 @@
 // The Backups & History dialog: a project's backups, their restore, and the lock switch.
 import { useEffect, useState } from "react";
 import { LoaderCircle, Lock, RotateCcw, X } from "lucide-react";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { formatBackupName, listBackups, restoreBackup } from "./backups";
 import { dialogPath, errorText, shownName, showsLockSwitch, showsOpenProject } from "./backupsDialogRules";
 import { hydrateProject } from "./hydrateProject";

@@ -2,9 +2,9 @@
 import { useState, type ReactNode } from "react";
 import { ChevronRight, Folder, History, LoaderCircle, Pin, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import { formatRelativeTime } from "./formatRelativeTime";
-import { openRecentProject } from "./openRecentProject";
+import { openRecentProjectReporting } from "./openRecentProject";
 import { useProjectStore } from "./projectStore";
 import type { RecentProjectEntry } from "./recentProjects";
 
@@ -12,14 +12,10 @@ export const RECENT_PANEL_COMPACT_COUNT = 3;
 
 /**
  * Opens one recent entry. Entries without a path open as they are; the others are loaded, and a
- * load that fails changes nothing and says nothing (the entry stays in the list).
+ * load that fails changes nothing but its error box (the entry stays in the list).
  */
-export async function openRecentEntry(entry: RecentProjectEntry): Promise<void> {
-  try {
-    await openRecentProject(entry);
-  } catch (error) {
-    console.error("Opening the recent project failed", error);
-  }
+export function openRecentEntry(entry: RecentProjectEntry): Promise<void> {
+  return openRecentProjectReporting(entry);
 }
 
 function capitalise(text: string): string {

@@ -1,11 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { generateCharacterInto, generateNextScenePage } from "./binderActions";
-import type { DocumentMap, Project, TreeNode } from "./model";
+import type { DocumentMap, Project, TreeNode } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { ProjectTree, UNDO_TOAST_MS } from "./ProjectTree";
+import { useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
 const page = (id: string, label: string, depth = 1, extra: Partial<TreeNode> = {}): TreeNode => ({
   id,
@@ -28,12 +30,12 @@ function writerTree(): TreeNode[] {
 }
 
 function documentsFor(): DocumentMap {
-  return {
+  return asMap({
     s1: { title: "Section 1", content: "<p>one</p>", notes: "" },
     s2: { title: "Section 2", content: "<p>two</p>", notes: "" },
     notes: { title: "Notes", content: "<p>notes</p>", notes: "" },
     cast: { title: "Cast", content: '{"type":"characters","characters":[]}', notes: "", kind: "characters" },
-  };
+  });
 }
 
 function openProject(id = "p1", selected = "s1"): void {
@@ -44,12 +46,12 @@ function openProject(id = "p1", selected = "s1"): void {
   store.setSelectedNode(selected);
   store.setExpandedNodeIds(new Set(["sections"]));
   useUIStore.getState().setWritingMode("writer");
-  useUIStore.getState().setSaveStatus(false, true);
+  useSavedStateStore.getState().setSaveStatus(false, true);
 }
 
 const labels = (nodes: readonly TreeNode[] | undefined) => (nodes ?? []).map((n) => n.label);
 const tree = () => useProjectStore.getState().currentProject!.tree;
-const isSaved = () => useUIStore.getState().isSaved;
+const isSaved = () => useSavedStateStore.getState().isSaved;
 
 beforeAll(() => {
   // jsdom has no DragEvent; a mouse event carries the pointer position the binder reads.
@@ -61,6 +63,7 @@ beforeAll(() => {
 beforeEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   openProject();
 });
@@ -107,7 +110,7 @@ describe("ProjectTree renaming", () => {
     render(<ProjectTree />);
     rename("Section 1", "  Opening  ");
     expect(labels(tree()[0].children)[0]).toBe("Opening");
-    expect(useProjectStore.getState().documents.s1.title).toBe("Opening");
+    expect(useProjectStore.getState().documents.get("s1")!.title).toBe("Opening");
     // The next write-back of the open page takes the editor's title: it must not bring back the old label.
     expect(useEditorStore.getState().currentSceneTitle).toBe("Opening");
     expect(isSaved()).toBe(false);
@@ -263,7 +266,7 @@ describe("filing AI results", () => {
     const pending = generateCharacterInto("cast", () => reply.promise);
     reply.resolve(character);
     expect(await pending).toBeNull();
-    expect(useProjectStore.getState().documents.cast.content).toContain('"name":"Mara"');
+    expect(useProjectStore.getState().documents.get("cast")!.content).toContain('"name":"Mara"');
     expect(useProjectStore.getState().selectedNodeId).toBe("cast");
     expect(isSaved()).toBe(false);
   });
@@ -286,10 +289,10 @@ describe("filing AI results", () => {
     const reply = deferred<typeof character>();
     const pending = generateCharacterInto("cast", () => reply.promise);
     change();
-    useUIStore.getState().setSaveStatus(false, true);
+    useSavedStateStore.getState().setSaveStatus(false, true);
     reply.resolve(character);
     await pending;
-    expect(useProjectStore.getState().documents.cast?.content ?? "").not.toContain("Mara");
+    expect(useProjectStore.getState().documents.get("cast")!?.content ?? "").not.toContain("Mara");
     expect(isSaved()).toBe(true);
   });
 
@@ -336,7 +339,7 @@ describe("filing AI results", () => {
     await generateNextScenePage(() => Promise.resolve({ title: "Storm", html: "<p>Rain.</p>" }));
     expect(labels(tree()).at(-1)).toBe("Storm");
     const id = useProjectStore.getState().selectedNodeId!;
-    expect(useProjectStore.getState().documents[id].content).toBe("<p>Rain.</p>");
+    expect(useProjectStore.getState().documents.get(id)!.content).toBe("<p>Rain.</p>");
   });
 
   it.each([

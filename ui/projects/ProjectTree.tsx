@@ -2,7 +2,7 @@
 import { Fragment, useEffect, useState } from "react";
 import { FilePlus, Table, Undo2, Users, WandSparkles } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
-import { useUIStore } from "../shell/uiStore";
+import { useUIStore } from "../common/uiStore";
 import {
   addCharacterTo,
   addCharactersDocument,
@@ -16,7 +16,7 @@ import {
   undoDeletePage,
 } from "./binderActions";
 import { classifyNode, hasCharactersDocument, rowIndent } from "./binderRules";
-import type { DocumentMap, TreeNode } from "./model";
+import type { DocumentMap, TreeNode } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { TreeNodeRow } from "./TreeNodeRow";
 

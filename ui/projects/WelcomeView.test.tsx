@@ -16,16 +16,19 @@ vi.mock("../host", () => ({
   openDialog: host.openDialog,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn(), OPEN_ANYTHING_FILTERS: [] }));
-vi.mock("../export/openAnyPath", () => opener);
+vi.mock("./openAnyPath", () => opener);
 
 import { useSettingsStore } from "../settings/settingsStore";
 import { useDraftClearing } from "../shell/useAppLifecycle";
-import { useUIStore } from "../shell/uiStore";
-import type { Project } from "./model";
+import { useUIStore } from "../common/uiStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "./recoveryDraft";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { WelcomeView } from "./WelcomeView";
+import { useSavedStateStore } from "./savedState";
+import { compactJson } from "./orderedJson";
+import { asMap } from "../testing/maps";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",
@@ -39,8 +42,8 @@ const project = (over: Partial<Project> = {}): Project => ({
 const draft: RecoveryDraft = {
   savedAt: "2026-03-04T05:06:07.000Z",
   project: project(),
-  documents: { a: { title: "A", content: "<p>kept words</p>", notes: "" } },
-  metadata: {},
+  documents: asMap({ a: { title: "A", content: "<p>kept words</p>", notes: "" } }),
+  metadata: new Map(),
   selectedNodeId: "a",
 };
 
@@ -64,13 +67,14 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useSettingsStore.setState(useSettingsStore.getInitialState(), true);
 });
 
 describe("recovery banner", () => {
   it("offers the draft of an earlier run although the root removes it from storage at start", () => {
-    localStorage.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
+    localStorage.setItem(DRAFT_STORAGE_KEY, compactJson(draft));
     render(<WithRoot />);
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
     const banner = screen.getByTestId("draft-recovery-banner");
@@ -80,14 +84,13 @@ describe("recovery banner", () => {
 
     fireEvent.click(within(banner).getByText("Restore"));
     expect(useProjectStore.getState().currentProject?.id).toBe("p1");
-    expect(useProjectStore.getState().documents.a.content).toBe("<p>kept words</p>");
-    const ui = useUIStore.getState();
-    expect([ui.currentView, ui.isSaved]).toEqual(["editor", false]);
+    expect(useProjectStore.getState().documents.get("a")!.content).toBe("<p>kept words</p>");
+    expect([useUIStore.getState().currentView, useSavedStateStore.getState().isSaved]).toEqual(["editor", false]);
   });
 
   it("Discard removes the draft and the banner", () => {
-    useUIStore.setState({ isSaved: false });
-    localStorage.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
+    useSavedStateStore.setState({ isSaved: false });
+    localStorage.setItem(DRAFT_STORAGE_KEY, compactJson(draft));
     render(<WithRoot />);
     fireEvent.click(screen.getByLabelText("Discard recovered draft"));
     expect(screen.queryByTestId("draft-recovery-banner")).toBeNull();

@@ -2,11 +2,11 @@
 import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import { useAppVersion } from "../editor/useAppVersion";
+import { useAppVersion } from "../common/useAppVersion";
 import { useSettingsStore } from "../settings/settingsStore";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { EXAMPLE_PROJECTS } from "./examples";
-import type { WritingModeId } from "./model";
+import type { WritingModeId } from "../common/model";
 import { modeIcon } from "./modeIcons";
 import { clearDraft, readDraft, restoreDraft } from "./recoveryDraft";
 import { useFileDrop } from "./useFileDrop";

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, putFile } from "./fakeHost";
+import { fakeHost, putFile } from "../testing/fakeHost";
 import { formatBackupName, listBackups, pruneBackups, restoreBackup } from "./backups";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 const FILE = "/d/book.qlp";
 const DIR = "/d/book.qlp.backups";

@@ -1,15 +1,22 @@
 // Backups of a project: beside a ".qlp" file in "<file>.backups", inside a project folder in
 // "_backups". Each backup is named by its UTC time, so sorting names sorts them by age.
-import { exists, mkdir, readDir, readTextFile, remove, writeTextFile } from "../host";
-import { PROJECT_MANIFEST_FILE, isQlpPath, stripBom } from "./projectFormat";
+import { copyFile, exists, mkdir, readDir, remove, rename, type DirEntry } from "../host";
+import { backupNeeded, forgetNewestBackup, rememberBackupOfDisk, rememberOnDisk } from "./diskState";
+import { childPath, commitFolderFiles, completePendingSave } from "./folderSave";
+import { withPathLock } from "./pathLock";
+import { PROJECT_MANIFEST_FILE, isQlpPath } from "./projectFormat";
+
+export { childPath } from "./folderSave";
 
 export const BACKUP_DIR_NAME = "_backups";
 export const MAX_BACKUPS = 20;
 
-/** Joins a folder path and an entry name with "/", which the host accepts beside the system separator. */
-export function childPath(folder: string, name: string): string {
-  return /[\\/]$/.test(folder) ? `${folder}${name}` : `${folder}/${name}`;
-}
+/**
+ * A folder backup is made under a hidden ".<name>.partial" name and renamed into place when whole,
+ * so one cut short (a crash, a full disk) is never listed, restored or counted, and the next
+ * pruning removes it. A file backup is one copy, which the host makes whole or not at all.
+ */
+const PARTIAL = /^\.\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z\.partial$/;
 
 export function singleFileBackupDir(projectFile: string): string {
   return `${projectFile}.backups`;
@@ -34,150 +41,171 @@ function checkBackupName(name: string): void {
   }
 }
 
-/** Text of a stored project with its save time taken out, so two saves of the same state compare equal. */
-function withoutSaveTime(text: string, isManifestFile: boolean): string {
-  try {
-    const value = JSON.parse(stripBom(text)) as Record<string, unknown>;
-    const manifest = (isManifestFile ? value : value?.manifest) as Record<string, unknown> | undefined;
-    if (manifest && typeof manifest === "object") delete manifest.lastModified;
-    return JSON.stringify(value);
-  } catch {
-    return stripBom(text);
-  }
-}
-
 function sortedNames(names: string[]): string[] {
   return [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
 
-async function qlpBackupNames(dir: string): Promise<string[]> {
-  if (!(await exists(dir))) return [];
-  const entries = await readDir(dir);
-  return sortedNames(entries.filter((e) => !e.isDirectory && e.name.endsWith(".qlp")).map((e) => e.name));
+function isQlpBackup(entry: DirEntry): boolean {
+  return !entry.isDirectory && entry.name.endsWith(".qlp");
 }
 
-async function folderBackupNames(dir: string): Promise<string[]> {
-  if (!(await exists(dir))) return [];
-  const entries = await readDir(dir);
-  return sortedNames(entries.filter((e) => e.isDirectory && e.name !== "").map((e) => e.name));
+function isFolderBackup(entry: DirEntry): boolean {
+  return entry.isDirectory && entry.name !== "" && !PARTIAL.test(entry.name);
+}
+
+async function backupEntries(dir: string): Promise<DirEntry[] | null> {
+  if (!(await exists(dir))) return null;
+  return readDir(dir);
 }
 
 /** The files of a project folder that a backup holds: plain ".json" files directly inside it. */
-async function backedUpFiles(folder: string): Promise<string[]> {
-  const entries = await readDir(folder);
+export function backedUpFiles(entries: readonly DirEntry[]): string[] {
   return entries.filter((e) => !e.isDirectory && e.name !== BACKUP_DIR_NAME && e.name.endsWith(".json")).map((e) => e.name);
 }
 
-/** Backs up a project file as "<name>.qlp" in its backup folder; fails when the file cannot be read. */
+/** Backs up a project file as "<name>.qlp" in its backup folder; the host's copy is whole or absent. */
 export async function backupSingleFile(projectFile: string): Promise<string> {
   const dir = singleFileBackupDir(projectFile);
-  const text = await readTextFile(projectFile);
-  if (!(await exists(dir))) await mkdir(dir, { recursive: true });
+  const created = !(await exists(dir));
+  if (created) await mkdir(dir, { recursive: true });
   const target = childPath(dir, `${backupTimestamp()}.qlp`);
-  await writeTextFile(target, text);
+  try {
+    await copyFile(projectFile, target);
+  } catch (error) {
+    // A project that cannot be read (a folder under a ".qlp" name, say) leaves no backup folder behind.
+    if (created) await remove(dir, { recursive: false }).catch(() => undefined);
+    throw error;
+  }
   return target;
 }
 
-async function backupFolder(projectFolder: string): Promise<string> {
+/** Backs up the ".json" files of a project folder (as listed in `entries`) into a new backup folder. */
+async function backupFolder(projectFolder: string, entries: readonly DirEntry[]): Promise<string> {
   const root = folderBackupDir(projectFolder);
   if (!(await exists(root))) await mkdir(root, { recursive: true });
-  const target = childPath(root, backupTimestamp());
-  await mkdir(target, { recursive: true });
-  for (const name of await backedUpFiles(projectFolder)) {
-    await writeTextFile(childPath(target, name), await readTextFile(childPath(projectFolder, name)));
+  let time = Date.now();
+  let name = backupTimestamp(new Date(time));
+  // A name of its own even for two backups within one millisecond, so no backup is mixed into another.
+  while (await exists(childPath(root, name))) name = backupTimestamp(new Date(++time));
+  const partial = childPath(root, `.${name}.partial`);
+  await mkdir(partial, { recursive: true });
+  const target = childPath(root, name);
+  try {
+    for (const file of backedUpFiles(entries)) {
+      await copyFile(childPath(projectFolder, file), childPath(partial, file));
+    }
+    await rename(partial, target);
+  } catch (error) {
+    // What was copied goes now; should that fail too, the next pruning removes it.
+    await remove(partial, { recursive: true }).catch(() => undefined);
+    throw error;
   }
   return target;
 }
 
 /** Backs up a project file or folder; gives the path of the new backup. */
 export async function backupProject(projectPath: string): Promise<string> {
-  return isQlpPath(projectPath) ? backupSingleFile(projectPath) : backupFolder(projectPath);
+  if (isQlpPath(projectPath)) return backupSingleFile(projectPath);
+  return backupFolder(projectPath, await readDir(projectPath));
 }
 
 /**
- * True when the project on disk equals its newest backup apart from the save time. Saves that
- * change nothing (idle auto-saves) then make no backup, so they cannot push real history out.
+ * Backs up what is on disk before it is overwritten by `next` (file name → text, "" for a ".qlp"
+ * file), unless that can lose nothing: the newest backup already holds it, or, for the first
+ * backup of a run, `next` is the same state. Decided from what this run wrote and read, without
+ * reading anything back. For a folder, `entries` is its listing. Gives the new backup's path or null.
  */
-export async function matchesNewestBackup(projectPath: string): Promise<boolean> {
-  if (isQlpPath(projectPath)) {
-    const dir = singleFileBackupDir(projectPath);
-    const names = await qlpBackupNames(dir);
-    if (names.length === 0) return false;
-    const [current, newest] = await Promise.all([
-      readTextFile(projectPath),
-      readTextFile(childPath(dir, names[names.length - 1])),
-    ]);
-    return withoutSaveTime(current, false) === withoutSaveTime(newest, false);
-  }
-  const root = folderBackupDir(projectPath);
-  const names = await folderBackupNames(root);
-  if (names.length === 0) return false;
-  const newestDir = childPath(root, names[names.length - 1]);
-  const current = sortedNames(await backedUpFiles(projectPath));
-  const kept = sortedNames(await backedUpFiles(newestDir));
-  if (current.join("\n") !== kept.join("\n")) return false;
-  for (const name of current) {
-    const isManifest = name === PROJECT_MANIFEST_FILE;
-    const [a, b] = await Promise.all([readTextFile(childPath(projectPath, name)), readTextFile(childPath(newestDir, name))]);
-    if (withoutSaveTime(a, isManifest) !== withoutSaveTime(b, isManifest)) return false;
-  }
-  return true;
-}
-
-/** Backs up the project unless its newest backup already holds the same state; gives the new backup's path or null. */
-export async function backupProjectIfChanged(projectPath: string): Promise<string | null> {
-  let unchanged = false;
+export async function backupBeforeOverwrite(
+  projectPath: string,
+  next: ReadonlyMap<string, string> | null,
+  entries?: readonly DirEntry[],
+): Promise<string | null> {
+  if (!backupNeeded(projectPath, next)) return null;
   try {
-    unchanged = await matchesNewestBackup(projectPath);
+    const made = isQlpPath(projectPath)
+      ? await backupSingleFile(projectPath)
+      : await backupFolder(projectPath, entries ?? (await readDir(projectPath)));
+    rememberBackupOfDisk(projectPath, true);
+    return made;
   } catch (error) {
-    // An unreadable old backup must not block saving; a new backup is made instead.
-    console.error("Comparing with the newest backup failed:", error);
+    rememberBackupOfDisk(projectPath, false);
+    throw error;
   }
-  if (unchanged) return null;
-  return backupProject(projectPath);
 }
 
 /** The project's backup names, newest first; [] without a backup folder. */
 export async function listBackups(projectPath: string): Promise<string[]> {
   if (isQlpPath(projectPath)) {
-    const names = await qlpBackupNames(singleFileBackupDir(projectPath));
-    return names.map((n) => n.replace(/\.qlp$/i, "")).reverse();
+    const entries = (await backupEntries(singleFileBackupDir(projectPath))) ?? [];
+    return sortedNames(entries.filter(isQlpBackup).map((e) => e.name.replace(/\.qlp$/i, ""))).reverse();
   }
-  return (await folderBackupNames(folderBackupDir(projectPath))).reverse();
+  const entries = (await backupEntries(folderBackupDir(projectPath))) ?? [];
+  return sortedNames(entries.filter(isFolderBackup).map((e) => e.name)).reverse();
 }
 
-/** Removes the oldest backups until at most `keep` remain; other files in the backup folders stay. */
-export async function pruneBackups(projectPath: string, keep: number = MAX_BACKUPS): Promise<void> {
+/**
+ * Removes the oldest backups until at most `keep` remain, and the remains of backups cut short;
+ * other files in the backup folders stay. Runs with the project's lock held.
+ */
+async function pruneLocked(projectPath: string, keep: number): Promise<void> {
   const single = isQlpPath(projectPath);
   const dir = single ? singleFileBackupDir(projectPath) : folderBackupDir(projectPath);
-  const names = single ? await qlpBackupNames(dir) : await folderBackupNames(dir);
-  for (const name of names.slice(0, Math.max(0, names.length - keep))) {
+  const entries = await backupEntries(dir);
+  if (!entries) return;
+  if (!single) {
+    for (const entry of entries) {
+      if (entry.isDirectory && PARTIAL.test(entry.name)) await remove(childPath(dir, entry.name), { recursive: true });
+    }
+  }
+  const names = sortedNames(entries.filter(single ? isQlpBackup : isFolderBackup).map((e) => e.name));
+  const excess = names.slice(0, Math.max(0, names.length - keep));
+  if (excess.length > 0 && excess.length === names.length) forgetNewestBackup(projectPath);
+  for (const name of excess) {
     await remove(childPath(dir, name), { recursive: !single });
   }
 }
 
+/** Removes the oldest backups until at most `keep` remain; other files in the backup folders stay. */
+export async function pruneBackups(projectPath: string, keep: number = MAX_BACKUPS): Promise<void> {
+  await withPathLock(projectPath, () => pruneLocked(projectPath, keep));
+}
+
+/** For the save, which holds the project's lock already. */
+export { pruneLocked as pruneBackupsLocked };
+
 /**
  * Copies a backup over the project, first backing up the current state when there is one. A
- * missing project file or folder manifest is no obstacle: the backup then simply recreates it.
+ * missing project file or folder manifest is no obstacle: the backup then simply recreates it. The
+ * copy replaces the project whole: a ".qlp" file by the host's atomic copy, a folder by an
+ * all-or-nothing change.
  */
 export async function restoreBackup(projectPath: string, name: string): Promise<void> {
   checkBackupName(name);
-  if (isQlpPath(projectPath)) {
-    const source = childPath(singleFileBackupDir(projectPath), `${name}.qlp`);
+  await withPathLock(projectPath, async () => {
+    if (isQlpPath(projectPath)) {
+      const dir = singleFileBackupDir(projectPath);
+      const source = childPath(dir, `${name}.qlp`);
+      if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
+      if (await exists(projectPath)) await backupBeforeOverwrite(projectPath, null);
+      rememberOnDisk(projectPath, null);
+      await copyFile(source, projectPath);
+      return;
+    }
+    const source = childPath(folderBackupDir(projectPath), name);
     if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
-    if (await exists(projectPath)) await backupProjectIfChanged(projectPath);
-    await writeTextFile(projectPath, await readTextFile(source));
-    return;
-  }
-  const source = childPath(folderBackupDir(projectPath), name);
-  if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
-  if (await exists(childPath(projectPath, PROJECT_MANIFEST_FILE))) await backupProjectIfChanged(projectPath);
-  const files = (await readDir(source)).filter((e) => !e.isDirectory).map((e) => e.name);
-  // The manifest goes last, so a restore that stops halfway leaves the previous manifest in charge.
-  files.sort((a, b) => Number(a === PROJECT_MANIFEST_FILE) - Number(b === PROJECT_MANIFEST_FILE));
-  for (const file of files) {
-    await writeTextFile(childPath(projectPath, file), await readTextFile(childPath(source, file)));
-  }
+    await completePendingSave(projectPath);
+    const entries = await readDir(projectPath);
+    if (entries.some((e) => !e.isDirectory && e.name === PROJECT_MANIFEST_FILE)) {
+      await backupBeforeOverwrite(projectPath, null, entries);
+    }
+    const files = (await readDir(source)).filter((e) => !e.isDirectory).map((e) => e.name);
+    rememberOnDisk(projectPath, null);
+    await commitFolderFiles(
+      projectPath,
+      files.map((file) => ({ name: file, copyFrom: childPath(source, file) })),
+      [],
+    );
+  });
 }
 
 const BACKUP_NAME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-(\d{2})/;

@@ -1,16 +1,17 @@
 // What the binder does to the project: every change goes through the project
 // store's tree operations and then marks the project unsaved.
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { createCharacter, parseCharacters, serializeCharacters, type Character } from "../story/characters";
 import { getBinderGenerators, isNotSignedInError, type BinderGenerators } from "./binderAi";
 import { findSceneFolder, newPageLabel, selectedFolderId, type DropPosition } from "./binderRules";
-import type { TreeNode, WritingModeId } from "./model";
+import type { TreeNode, WritingModeId } from "../common/model";
 import { findNode, useProjectStore } from "./projectStore";
 import { WRITING_MODES } from "./writingModes";
+import { markEdited } from "./savedState";
 
 function markUnsaved(): void {
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 /** The word for one page in the current writing mode ("Scene", "Section" …). */
@@ -53,8 +54,8 @@ export function addPage(kind: "text" | "sheet", parentId?: string): void {
   if (!currentProject) return;
   const label = newPageLabel(kind, useUIStore.getState().writingMode, currentContentLabel());
   const parent = parentId ?? selectedFolderId(currentProject.tree, selectedNodeId);
-  addTreeNode(parent, { label, kind, icon: kind === "sheet" ? "Table" : "FileText" });
-  markUnsaved();
+  // Below the deepest level no page is added, and nothing changed.
+  if (addTreeNode(parent, { label, kind, icon: kind === "sheet" ? "Table" : "FileText" }) !== null) markUnsaved();
 }
 
 export function addCharactersDocument(): void {
@@ -74,7 +75,7 @@ function appendCharacter(nodeId: string, character: Character): boolean {
     const editor = useEditorStore.getState();
     editor.setContent(serializeCharacters([...parseCharacters(editor.content), character]));
   } else {
-    const doc = projects.documents[nodeId];
+    const doc = projects.documents.get(nodeId);
     if (!doc) return false;
     projects.setDocument(nodeId, { ...doc, content: serializeCharacters([...parseCharacters(doc.content), character]) });
   }

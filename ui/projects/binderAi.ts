@@ -1,7 +1,7 @@
 // The AI generators the binder files results from. The AI client plugs its
 // generators in here; until then both reject with a plain message.
 import type { Character } from "../story/characters";
-import type { WritingModeId } from "./model";
+import type { WritingModeId } from "../common/model";
 
 export interface GeneratedScene {
   title: string;

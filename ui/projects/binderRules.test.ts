@@ -8,7 +8,8 @@ import {
   rowIndent,
   selectedFolderId,
 } from "./binderRules";
-import type { DocumentMap, TreeNode } from "./model";
+import type { DocumentMap, TreeNode } from "../common/model";
+import { asMap } from "../testing/maps";
 
 const node = (id: string, label: string, extra: Partial<TreeNode> = {}): TreeNode => ({ id, label, icon: "FileText", depth: 1, ...extra });
 const characters = '{"type":"characters","characters":[]}';
@@ -49,21 +50,21 @@ describe("rowIndent", () => {
 
 describe("classifyNode", () => {
   it.each<[string, TreeNode, DocumentMap, string]>([
-    ["characters by kind", node("a", "Cast"), { a: { title: "", content: "", notes: "", kind: "characters" } }, "characters"],
-    ["characters by content, whatever the kind", node("a", "Cast"), { a: { title: "", content: characters, notes: "", kind: "sheet" } }, "characters"],
-    ["sheet by content", node("a", "Budget"), { a: { title: "", content: sheet, notes: "" } }, "sheet"],
-    ["goals by id without a document", node("goalsStats", "Stats"), {}, "goals"],
-    ["goals by label in any case", node("x", "Weekly GOALS"), {}, "goals"],
-    ["a citation list is an ordinary row", node("s", "Sources"), { s: { title: "", content: "", notes: "", kind: "sources" } }, "other"],
-    ["a node without a document", node("n", "Chapter"), {}, "other"],
+    ["characters by kind", node("a", "Cast"), asMap({ a: { title: "", content: "", notes: "", kind: "characters" } }), "characters"],
+    ["characters by content, whatever the kind", node("a", "Cast"), asMap({ a: { title: "", content: characters, notes: "", kind: "sheet" } }), "characters"],
+    ["sheet by content", node("a", "Budget"), asMap({ a: { title: "", content: sheet, notes: "" } }), "sheet"],
+    ["goals by id without a document", node("goalsStats", "Stats"), new Map(), "goals"],
+    ["goals by label in any case", node("x", "Weekly GOALS"), new Map(), "goals"],
+    ["a citation list is an ordinary row", node("s", "Sources"), asMap({ s: { title: "", content: "", notes: "", kind: "sources" } }), "other"],
+    ["a node without a document", node("n", "Chapter"), new Map(), "other"],
   ])("%s", (_name, tree, documents, expected) => {
     expect(classifyNode(tree, documents)).toBe(expected);
   });
 
   it("finds a character list by kind or by content", () => {
-    expect(hasCharactersDocument({ a: { title: "", content: "<p></p>", notes: "" } })).toBe(false);
-    expect(hasCharactersDocument({ a: { title: "", content: characters, notes: "" } })).toBe(true);
-    expect(hasCharactersDocument({ a: { title: "", content: "", notes: "", kind: "characters" } })).toBe(true);
+    expect(hasCharactersDocument(asMap({ a: { title: "", content: "<p></p>", notes: "" } }))).toBe(false);
+    expect(hasCharactersDocument(asMap({ a: { title: "", content: characters, notes: "" } }))).toBe(true);
+    expect(hasCharactersDocument(asMap({ a: { title: "", content: "", notes: "", kind: "characters" } }))).toBe(true);
   });
 });
 

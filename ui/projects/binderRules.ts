@@ -3,7 +3,7 @@ import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
 import { isGoalsNode } from "../story/goals";
 import { formatJournalDate } from "../story/journal";
-import type { DocumentMap, TreeNode } from "./model";
+import type { DocumentMap, TreeNode } from "../common/model";
 import { findNode } from "./treeOperations";
 
 export type DropPosition = "before" | "inside" | "after";
@@ -25,7 +25,7 @@ export type RowClass = "characters" | "sheet" | "goals" | "other";
 
 /** The class that decides a row's add and generate buttons. */
 export function classifyNode(node: TreeNode, documents: DocumentMap): RowClass {
-  const doc = documents[node.id];
+  const doc = documents.get(node.id);
   if (doc && (doc.kind === "characters" || isCharactersContent(doc.content))) return "characters";
   if (doc && (doc.kind === "sheet" || isSheetContent(doc.content))) return "sheet";
   if (isGoalsNode(node)) return "goals";
@@ -68,5 +68,6 @@ export function newPageLabel(kind: "text" | "sheet", mode: string, contentLabel:
 
 /** Whether any document of the project is a character list, by kind or by content. */
 export function hasCharactersDocument(documents: DocumentMap): boolean {
-  return Object.values(documents).some((doc) => doc && (doc.kind === "characters" || isCharactersContent(doc.content)));
+  for (const doc of documents.values()) if (doc.kind === "characters" || isCharactersContent(doc.content)) return true;
+  return false;
 }

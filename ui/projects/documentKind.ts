@@ -2,7 +2,7 @@
 import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
 import { isCitationsContent } from "../story/citations";
-import type { DocumentKind, ProjectDocument } from "./model";
+import type { DocumentKind, ProjectDocument } from "../common/model";
 
 /**
  * The kind of a page's document: a character list, then a citation list, then a

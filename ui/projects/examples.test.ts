@@ -72,12 +72,12 @@ describe("example projects", () => {
     expect(a.project).toMatchObject({ name: "Example Book", mode: "book" });
     expect(a.project.lastModified).toMatch(/^\d{4}-\d{2}-\d{2}$/);
     expect(a.project).not.toHaveProperty("path");
-    a.documents["ex-book-plot"].content = "changed";
+    a.documents.get("ex-book-plot")!.content = "changed";
     a.project.tree[0].label = "changed";
-    a.metadata.pov = "changed";
-    expect(b.documents["ex-book-plot"].content).not.toBe("changed");
+    (a.metadata as Map<string, string>).set("pov", "changed");
+    expect(b.documents.get("ex-book-plot")!.content).not.toBe("changed");
     expect(EXAMPLE_PROJECTS[0].tree[0].label).not.toBe("changed");
     expect(EXAMPLE_PROJECTS[0].metadata!.pov).not.toBe("changed");
-    expect(instantiateExample(EXAMPLE_PROJECTS[1]).metadata).toEqual({});
+    expect(instantiateExample(EXAMPLE_PROJECTS[1]).metadata).toEqual(new Map());
   });
 });

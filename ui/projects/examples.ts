@@ -1,8 +1,8 @@
 // The example projects offered on the start screen. Node ids are fixed and
 // repeat in every project made from the same example.
-import { newId } from "./ids";
-import { utcDateString } from "./dates";
-import type { DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode, WritingModeId } from "./model";
+import { newId } from "../common/ids";
+import { utcDateString } from "../common/dates";
+import type { DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode, WritingModeId } from "../common/model";
 import { serializeSheet } from "../sheets/sheetContent";
 import { serializeCharacters, type Character } from "../story/characters";
 
@@ -12,9 +12,10 @@ export interface ExampleProject {
   description: string;
   mode: WritingModeId;
   firstNodeId: string;
-  metadata?: ProjectMetadata;
+  /** The catalogue is written as plain records; opening an example makes maps of them. */
+  metadata?: Readonly<Record<string, string>>;
   tree: TreeNode[];
-  documents: DocumentMap;
+  documents: Readonly<Record<string, ProjectDocument>>;
 }
 
 /** The five tour paragraphs that every example's start page carries. */
@@ -247,8 +248,8 @@ export function instantiateExample(example: ExampleProject): InstantiatedExample
       lastModified: utcDateString(),
       tree: structuredClone(example.tree),
     },
-    documents: structuredClone(example.documents),
+    documents: new Map(Object.entries(structuredClone(example.documents))),
     firstNodeId: example.firstNodeId,
-    metadata: { ...(example.metadata ?? {}) },
+    metadata: new Map(Object.entries(example.metadata ?? {})),
   };
 }

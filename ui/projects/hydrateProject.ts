@@ -1,9 +1,7 @@
 // Putting a project read from disk into the stores.
-import { restoreChatFromManifest } from "../ai/aiStore";
-import { useUIStore } from "../shell/uiStore";
-import { computeProgressPercent, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "./model";
+import { computeProgressPercent, layoutModeOf, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "../common/model";
+import { openProjectInStores } from "./openProject";
 import type { LoadedProject } from "./projectFormat";
-import { useProjectStore } from "./projectStore";
 import { findNode } from "./treeOperations";
 import { getDefaultTreeForMode, getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from "./writingModes";
 
@@ -21,7 +19,7 @@ function firstPage(tree: TreeNode[], sceneIds: string[], mode: Project["mode"]):
   const inTree = (id: string) => findNode(tree, id) !== undefined;
   const fromScenes = sceneIds.find(inTree);
   if (fromScenes !== undefined) return fromScenes;
-  const modeFirst = getFirstSelectedNodeId(mode);
+  const modeFirst = getFirstSelectedNodeId(layoutModeOf(mode));
   if (inTree(modeFirst)) return modeFirst;
   return getNodeIdsFromTree(tree)[0] ?? modeFirst;
 }
@@ -32,13 +30,13 @@ export function buildHydratedProject(loaded: LoadedProject, path: string, varian
   if (typeof manifest.lastModified !== "string" || manifest.lastModified === "") {
     throw new Error("The project has no save time (lastModified) and cannot be opened");
   }
-  const tree = manifest.tree.length > 0 ? manifest.tree : getDefaultTreeForMode(manifest.mode);
-  const documents: DocumentMap = {};
+  const tree = manifest.tree.length > 0 ? manifest.tree : getDefaultTreeForMode(layoutModeOf(manifest.mode));
+  const documents = new Map<string, ProjectDocument>();
   let words = 0;
   for (const scene of scenes) {
     const doc: ProjectDocument = { title: scene.title, content: scene.content, notes: scene.notes };
     if (scene.kind) doc.kind = scene.kind;
-    documents[scene.id] = doc;
+    documents.set(scene.id, doc);
     words += Number.isFinite(scene.wordCount) ? scene.wordCount : 0;
   }
   const project: Project = {
@@ -66,16 +64,14 @@ export function buildHydratedProject(loaded: LoadedProject, path: string, varian
  */
 export function hydrateProject(loaded: LoadedProject, path: string, variant: HydrateVariant = "open"): void {
   const { project, documents, selectedNodeId } = buildHydratedProject(loaded, path, variant);
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  // The undo slot was cut from the tree that this load replaces.
-  useProjectStore.setState({ lastDeleted: null });
-  store.setDocuments(documents);
-  store.setSelectedNode(selectedNodeId);
-  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
-  store.setProjectMetadata({ ...(loaded.manifest.metadata ?? {}) });
-  useUIStore.getState().setWritingMode(project.mode);
-  if (variant === "open") store.addRecentProject(project);
-  restoreChatFromManifest(loaded.manifest);
-  if (variant === "open") useUIStore.getState().setCurrentView("editor");
+  openProjectInStores(
+    {
+      project,
+      documents,
+      selectedNodeId,
+      expandedNodeIds: new Set(getExpandableNodeIds(project.tree)),
+      metadata: new Map(loaded.manifest.metadata ?? []),
+    },
+    { addToRecent: variant === "open", showWorkspace: variant === "open", chat: { restore: loaded.manifest.chatHistory } },
+  );
 }

@@ -1,7 +1,8 @@
 // Opening an entry of a recent list.
-import { useAIStore } from "../ai/aiStore";
-import { useUIStore } from "../shell/uiStore";
+import { layoutModeOf } from "../common/model";
+import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
+import { openProjectInStores, reportOpenFailure } from "./openProject";
 import { loadProject } from "./projectFile";
 import { useProjectStore } from "./projectStore";
 import type { RecentProjectEntry } from "./recentProjects";
@@ -19,23 +20,17 @@ export function openEntryWithoutLoad(entry: RecentProjectEntry): void {
     // The entry is the project already open (say, bound to a path it was never saved to): the
     // store's record is newer than the list's copy, and the documents, metadata and chat are its
     // own unsaved work, so it stays as it is.
-    useUIStore.getState().setWritingMode(open.mode);
-    useUIStore.getState().setCurrentView("editor");
+    useUIStore.setState({ writingMode: layoutModeOf(open.mode), currentView: "editor" });
     return;
   }
   const project = { ...entry, tree: structuredClone(entry.tree) };
   delete project.pinned;
-  const firstId = getFirstSelectedNodeId(project.mode);
+  const firstId = getFirstSelectedNodeId(layoutModeOf(project.mode));
   const selected = findNode(project.tree, firstId) ? firstId : (getNodeIdsFromTree(project.tree)[0] ?? null);
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  store.setDocuments({});
-  store.setSelectedNode(selected);
-  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
-  store.setProjectMetadata({});
-  useAIStore.getState().clearChat();
-  useUIStore.getState().setWritingMode(project.mode);
-  useUIStore.getState().setCurrentView("editor");
+  openProjectInStores(
+    { project, documents: new Map(), selectedNodeId: selected, expandedNodeIds: new Set(getExpandableNodeIds(project.tree)), metadata: new Map() },
+    { addToRecent: false, chat: "clear" },
+  );
 }
 
 /**
@@ -51,4 +46,13 @@ export async function openRecentProject(entry: RecentProjectEntry): Promise<void
   const loaded = await loadProject(entry.path);
   if (loaded) hydrateProject(loaded, entry.path);
   else openEntryWithoutLoad(entry);
+}
+
+/** A recent list's way of opening an entry: a project that cannot be read is reported, and nothing changes. */
+export async function openRecentProjectReporting(entry: RecentProjectEntry): Promise<void> {
+  try {
+    await openRecentProject(entry);
+  } catch (error) {
+    await reportOpenFailure(error);
+  }
 }

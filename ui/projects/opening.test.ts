@@ -1,20 +1,24 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAIStore } from "../ai/aiStore";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import essayQlp from "./fixtures/essay.qlp?raw";
-import { fakeHost, putFile } from "./fakeHost";
+import { fakeHost, putFile } from "../testing/fakeHost";
 import { buildHydratedProject, hydrateProject } from "./hydrateProject";
-import type { Project } from "./model";
+import type { Project } from "../common/model";
 import { openProjectPath } from "./openProjectPath";
-import { openRecentProject } from "./openRecentProject";
+import { openRecentProject, openRecentProjectReporting } from "./openRecentProject";
 import { loadProject } from "./projectFile";
 import { parseProjectFile } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
-import { handleOpen } from "./useProjectActions";
+import { handleOpen } from "./projectActions";
 import { resetDocumentSwitch, syncDocumentSwitch } from "./useDocumentSwitchSync";
+import { openFileOrProject } from "./welcomeActions";
+import { performSave } from "./savePipeline";
+import { useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 const state = () => useProjectStore.getState();
 
@@ -22,9 +26,9 @@ const state = () => useProjectStore.getState();
 function openPrevious(): void {
   const project: Project = { id: "prev", name: "Previous", mode: "journal", lastModified: "2026-01-01", tree: [{ id: "x", label: "X", icon: "FileText", depth: 1 }] };
   state().setCurrentProject(project);
-  state().setDocuments({ x: { title: "X", content: "<p>previous</p>", notes: "" } });
+  state().setDocuments(asMap({ x: { title: "X", content: "<p>previous</p>", notes: "" } }));
   state().setSelectedNode("x");
-  state().setProjectMetadata({ mood: "calm" });
+  state().setProjectMetadata(asMap({ mood: "calm" }));
   useAIStore.getState().restoreChat([{ id: "c", role: "user", content: "old chat" }]);
   syncDocumentSwitch();
 }
@@ -50,26 +54,28 @@ afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useAIStore.setState(useAIStore.getInitialState(), true);
 });
 
 function expectPreviousUntouched(): void {
   expect(state().currentProject?.id).toBe("prev");
-  expect(state().documents.x.content).toBe("<p>previous</p>");
+  expect(state().documents.get("x")!.content).toBe("<p>previous</p>");
   expect(useEditorStore.getState().content).toBe("<p>previous</p>");
   expect(useAIStore.getState().messages).toHaveLength(1);
 }
 
 describe("hydrateProject", () => {
   it("puts a loaded file into every store", () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     hydrateProject(parseProjectFile(essayQlp), "/d/essay.qlp");
     syncDocumentSwitch();
     expect(state().currentProject).toMatchObject({ id: "3f2b8c1e-0000-4000-8000-000000000001", path: "/d/essay.qlp", lastModified: "2026-02-23", wordCount: 3, progressPercent: 0 });
     expect(state().selectedNodeId).toBe("intro");
     expect([...state().expandedNodeIds]).toEqual(["outline", "empty-folder"]);
-    expect(state().projectMetadata).toEqual({ wordHistory: '{"2026-02-23":3}' });
-    expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor", isSaved: false });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ wordHistory: '{"2026-02-23":3}' })));
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "essay", currentView: "editor" });
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
     expect(state().recentProjects[0].id).toBe("3f2b8c1e-0000-4000-8000-000000000001");
     expect(useAIStore.getState().messages).toEqual([{ id: "m1", role: "user", content: "Hello" }]);
     expect(useEditorStore.getState()).toMatchObject({ content: "<p>Un café noir</p>", currentSceneTitle: "I. Introduction", wordCount: 3 });
@@ -112,6 +118,65 @@ describe("every way of opening", () => {
     expect(state().recentProjects.some((e) => e.path === "/d/p.qlp")).toBe(false);
   });
 
+  it.each([
+    ["corrupt", /^Could not open the project: \S/],
+    ["wrong format", /^Could not open the project: Not a valid Quillary \(\.qlp\) project file$/],
+    ["no save time", /^Could not open the project: The project has no save time/],
+    ["unreachable", /^Could not open the project: \S/],
+  ] as [Case, RegExp][])("a %s file shows the reader's reason in one error box, for File ▸ Open and the recent lists", async (name, text) => {
+    CASES[name]();
+    fakeHost.dialogAnswers = ["/d/p.qlp"];
+    await handleOpen();
+    const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
+    await openRecentProjectReporting(entry);
+    expect(fakeHost.messages).toHaveLength(2);
+    for (const box of fakeHost.messages) {
+      expect(box).toMatchObject({ title: "Quillary", kind: "error" });
+      expect(box.text).toMatch(text);
+    }
+    expect(fakeHost.messages[0].text).toBe(fakeHost.messages[1].text);
+    expectPreviousUntouched();
+  });
+
+  it.each([
+    ["corrupt", "/d/p.qlp", /^Could not open the project: \S/],
+    ["wrong format", "/d/p.qlp", /^Could not open the project: Not a valid Quillary/],
+    ["no save time", "/d/p.qlp", /^Could not open the project: The project has no save time/],
+    ["an import nothing serves", "/d/notes.docx", /^Could not open the file: Importing \.docx files is not available yet$/],
+  ] as [string, string, RegExp][])(
+    "Open File or Project of a %s file shows the reason, then starts a new project and binds nothing",
+    async (name, path, text) => {
+      if (name in CASES) CASES[name as Case]();
+      const bytes = fakeHost.files.get("/d/p.qlp");
+      fakeHost.dialogAnswers = [path];
+      await openFileOrProject("writer");
+      expect(fakeHost.messages.map((m) => m.text)).toHaveLength(1);
+      expect(fakeHost.messages[0]).toMatchObject({ title: "Quillary", kind: "error" });
+      expect(fakeHost.messages[0].text).toMatch(text);
+      expect(state().currentProject).toMatchObject({ name: "Untitled Project", mode: "writer" });
+      expect(state().currentProject?.path).toBeUndefined();
+      expect(fakeHost.files.get("/d/p.qlp")).toBe(bytes);
+      expect(fakeHost.writes).toEqual([]);
+    },
+  );
+
+  it("Open File or Project with nothing at the picked path binds a new project to it, without a box", async () => {
+    fakeHost.dialogAnswers = ["/d/Fresh.qlp"];
+    await openFileOrProject("essay");
+    expect(state().currentProject).toMatchObject({ name: "Fresh", mode: "essay", path: "/d/Fresh.qlp" });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ mood: "calm" })));
+    expect(fakeHost.messages).toEqual([]);
+  });
+
+  it("a missing file shows no box: File ▸ Open changes nothing, a recent entry opens without a load", async () => {
+    fakeHost.dialogAnswers = ["/d/p.qlp"];
+    await handleOpen();
+    expectPreviousUntouched();
+    await openRecentProjectReporting({ id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] });
+    expect(state().currentProject?.id).toBe("r");
+    expect(fakeHost.messages).toEqual([]);
+  });
+
   it.each(["corrupt", "wrong format", "no save time", "unreachable"] as Case[])(
     "a recent entry whose file is %s fails with nothing changed and stays listed",
     async (name) => {
@@ -128,8 +193,8 @@ describe("every way of opening", () => {
     const entry: Project = { id: "r", name: "R", mode: "book", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
     await openRecentProject(entry);
     expect(state().currentProject).toMatchObject({ id: "r", path: "/d/p.qlp", tree: [] });
-    expect(state().documents).toEqual({});
-    expect(state().projectMetadata).toEqual({});
+    expect(state().documents).toEqual(new Map());
+    expect(state().projectMetadata).toEqual(new Map());
     expect(useAIStore.getState().messages).toEqual([]);
     expect(useUIStore.getState()).toMatchObject({ writingMode: "book", currentView: "editor" });
   });
@@ -137,12 +202,14 @@ describe("every way of opening", () => {
   it("the open project's own entry, whose file is missing, keeps its unsaved pages and chat", async () => {
     const entry: Project = { id: "prev", name: "Previous", mode: "journal", path: "/d/p.qlp", lastModified: "2026-01-01", tree: [] };
     state().setCurrentProject({ ...state().currentProject!, path: "/d/p.qlp" });
-    useUIStore.setState({ currentView: "welcome", isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
+    useUIStore.setState({ currentView: "welcome" });
     await openRecentProject(entry);
     expectPreviousUntouched();
     expect(state().currentProject!.tree.map((n) => n.id)).toEqual(["x"]);
-    expect(state().projectMetadata).toEqual({ mood: "calm" });
-    expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor", isSaved: false });
+    expect(state().projectMetadata).toEqual(new Map(Object.entries({ mood: "calm" })));
+    expect(useUIStore.getState()).toMatchObject({ writingMode: "journal", currentView: "editor" });
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it.each([
@@ -155,6 +222,17 @@ describe("every way of opening", () => {
     if (outcome === "error") await expect(openProjectPath("/d/p.qlp")).rejects.toBeTruthy();
     else expect(await openProjectPath("/d/p.qlp")).toBe(outcome);
     expectPreviousUntouched();
+  });
+
+  it("a stored mode this program does not know survives opening and saving", async () => {
+    putFile("/d/novel.qlp", essayQlp.replace('"mode": "essay"', '"mode": "novel"'));
+    expect(await openProjectPath("/d/novel.qlp")).toBe(true);
+    syncDocumentSwitch();
+    expect(useUIStore.getState().writingMode).toBe("book");
+    await performSave();
+    const saved = JSON.parse(fakeHost.files.get("/d/novel.qlp")!);
+    expect(saved.manifest.mode).toBe("novel");
+    expect(state().recentProjects[0].mode).toBe("novel");
   });
 
   it("openProjectPath of a folder without project.json gives false", async () => {
@@ -170,7 +248,7 @@ describe("every way of opening", () => {
     await openProjectPath("/d/essay.qlp");
     syncDocumentSwitch();
     expect(useEditorStore.getState().content).toBe("<p>Un café noir</p>");
-    expect(state().documents.intro.content).toBe("<p>Un café noir</p>");
+    expect(state().documents.get("intro")!.content).toBe("<p>Un café noir</p>");
   });
 
   it("the reload after a restore adds no recent entry and keeps the view", async () => {
@@ -186,13 +264,13 @@ describe("every way of opening", () => {
 
 describe("the document switch", () => {
   it("writes the open page back when the selection moves, and never into another project", () => {
-    state().setDocuments({ x: { title: "X", content: "<p>x</p>", notes: "", kind: "text" } });
+    state().setDocuments(asMap({ x: { title: "X", content: "<p>x</p>", notes: "", kind: "text" } }));
     state().setCurrentProject({ ...state().currentProject!, tree: [...state().currentProject!.tree, { id: "y", label: "Y", icon: "FileText", depth: 1 }] });
     syncDocumentSwitch();
     useEditorStore.getState().setContent("<p>x edited</p>");
     state().setSelectedNode("y");
     syncDocumentSwitch();
-    expect(state().documents.x).toEqual({ title: "X", content: "<p>x edited</p>", notes: "", kind: "text" });
+    expect(state().documents.get("x")!).toEqual({ title: "X", content: "<p>x edited</p>", notes: "", kind: "text" });
     expect(useEditorStore.getState()).toMatchObject({ content: "<p></p>", currentSceneTitle: "y", wordCount: 0 });
 
     // Close without saving, then open a project with the same id: nothing of y's text goes into it.
@@ -201,10 +279,10 @@ describe("the document switch", () => {
     state().setCurrentProject(null);
     syncDocumentSwitch();
     state().setCurrentProject(same);
-    state().setDocuments({ x: { title: "X", content: "<p>from disk</p>", notes: "" } });
+    state().setDocuments(asMap({ x: { title: "X", content: "<p>from disk</p>", notes: "" } }));
     state().setSelectedNode("x");
     syncDocumentSwitch();
-    expect(state().documents.y).toBeUndefined();
+    expect(state().documents.get("y")!).toBeUndefined();
     expect(useEditorStore.getState().content).toBe("<p>from disk</p>");
   });
 
@@ -213,7 +291,7 @@ describe("the document switch", () => {
     syncDocumentSwitch();
     state().deleteTreeNode("x");
     syncDocumentSwitch();
-    expect(state().documents.x).toBeUndefined();
+    expect(state().documents.get("x")!).toBeUndefined();
     expect(state().selectedNodeId).toBe("y");
   });
 });

@@ -2,12 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import essayQlp from "./fixtures/essay.qlp?raw";
 import folderManifest from "./fixtures/project.json?raw";
 import folderScene from "./fixtures/scene_chapter-1.json?raw";
-import { fakeHost, putFile } from "./fakeHost";
+import { fakeHost, putFile } from "../testing/fakeHost";
 import { listBackups } from "./backups";
-import { loadProject, pickSaveLocation, saveProject, startAutoSave, stopAutoSave } from "./projectFile";
+import { loadProject, pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 function manifest(name = "Book"): ProjectManifest {
   return { id: "p1", name, mode: "book", createdAt: "2026-01-01", tree: [{ id: "s1", label: "S1", icon: "FileText", depth: 1 }] };
@@ -61,6 +61,24 @@ describe("saving and loading a .qlp file", () => {
     }
     // Backups: a (before the 2nd save) and b (before the 3rd); the idle saves add none.
     expect(await listBackups(path)).toHaveLength(2);
+  });
+
+  it.each([
+    ["the same state makes none", "<p>a</p>", 0],
+    ["a changed state backs up what was opened", "<p>b</p>", 1],
+  ])("the first save after opening a file: %s", async (_what, content, backups) => {
+    await saveProject("/d/book.qlp", manifest(), [scene("<p>a</p>")]);
+    const opened = fakeHost.files.get("/d/book.qlp")!;
+    fakeHost.reset(); // a new run: it knows only what it reads
+    fakeHost.dirs.add("/d");
+    putFile("/d/book.qlp", opened);
+    await loadProject("/d/book.qlp");
+    tick();
+    await saveProject("/d/book.qlp", manifest(), [scene(content)]);
+    const names = await listBackups("/d/book.qlp");
+    expect(names).toHaveLength(backups);
+    if (backups) expect(fakeHost.files.get(`/d/book.qlp.backups/${names[0]}.qlp`)).toBe(opened);
+    expect(fakeHost.calls.some((c) => c.op === "read" && c.path.includes(".backups"))).toBe(false);
   });
 
   it("an unreadable old backup does not block the save", async () => {
@@ -122,7 +140,7 @@ describe("saving and loading a project folder", () => {
 
   it("creates the folder, writes the manifest last and removes scene files of deleted pages", async () => {
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1"), scene("<p>2</p>", "s2")]);
-    expect(fakeHost.writes.at(-1)).toBe("/p/new/book/project.json");
+    expect(fakeHost.calls.filter((c) => c.op === "rename").at(-1)?.path).toBe("/p/new/book/project.json");
     tick();
     await saveProject("/p/new/book", manifest(), [scene("<p>1</p>", "s1")]);
     expect(fakeHost.files.has("/p/new/book/scene_s2.json")).toBe(false);
@@ -179,19 +197,4 @@ describe("location dialog", () => {
     fakeHost.dialogAnswers = [answer];
     expect(await pickSaveLocation(name)).toBe(expected);
   });
-});
-
-it("auto-save ticks every interval and logs a failure without stopping", async () => {
-  vi.useFakeTimers();
-  const log = vi.spyOn(console, "error").mockImplementation(() => {});
-  let calls = 0;
-  startAutoSave(1000, () => {
-    calls++;
-    throw new Error("disk gone");
-  });
-  await vi.advanceTimersByTimeAsync(3000);
-  stopAutoSave();
-  await vi.advanceTimersByTimeAsync(3000);
-  expect(calls).toBe(3);
-  expect(log).toHaveBeenCalledWith("Auto-save failed:", expect.any(Error));
 });

@@ -1,8 +1,12 @@
-// Reading and writing a project on disk, as a ".qlp" file or as a project folder, the two file
-// dialogs, and the auto-save timer. Every write goes through the host's atomic replace, so a
-// failed write leaves the previous file as it was.
-import { exists, mkdir, openDialog, readDir, readTextFile, remove, saveDialog, writeTextFile } from "../host";
-import { backupProjectIfChanged, childPath, MAX_BACKUPS, pruneBackups } from "./backups";
+// Reading and writing a project on disk, as a ".qlp" file or as a project folder, and the two file
+// dialogs. A ".qlp" file is written through the host's atomic replace; a
+// folder is switched to its new state all or nothing (folderSave.ts). Either way a failed save
+// leaves the previous project as it was, and the next opening shows the old or the new one.
+import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../host";
+import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked } from "./backups";
+import { backupNeeded, rememberOnDisk } from "./diskState";
+import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";
+import { withPathLock } from "./pathLock";
 import {
   PROJECT_MANIFEST_FILE,
   QLP_EXTENSION,
@@ -35,6 +39,9 @@ export {
 
 const PROJECT_FILTERS = [{ name: "Quillary Project", extensions: [QLP_EXTENSION] }];
 
+/** The key under which a ".qlp" file's one text is remembered. */
+const SINGLE_FILE = "";
+
 /** Work after the project is safely written; its failure is logged, the save still counts. */
 async function afterWrite(what: string, work: () => Promise<void>): Promise<void> {
   try {
@@ -44,42 +51,85 @@ async function afterWrite(what: string, work: () => Promise<void>): Promise<void
   }
 }
 
+/**
+ * What a folder holds of a project, as far as this run knows it: the files it was given, or
+ * nothing known when other ".json" files lie beside them (a backup would take those too).
+ */
+function folderState(entries: readonly DirEntry[], files: ReadonlyMap<string, string>): Map<string, string> | null {
+  for (const name of backedUpFiles(entries)) if (!files.has(name)) return null;
+  return new Map(files);
+}
+
 async function saveFolder(folder: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
   if (!(await exists(folder))) await mkdir(folder, { recursive: true });
-  if (await exists(childPath(folder, PROJECT_MANIFEST_FILE))) await backupProjectIfChanged(folder);
+  // An earlier save cut short after its marker is finished first, so the backup takes a whole project.
+  await completePendingSave(folder);
+  const entries = await readDir(folder);
   const names = sceneFileNames(scenes.map((s) => s.id));
-  for (let i = 0; i < scenes.length; i++) {
-    await writeTextFile(childPath(folder, names[i]), serializeScene(scenes[i]));
+  const files = new Map<string, string>();
+  scenes.forEach((scene, i) => files.set(names[i], serializeScene(scene)));
+  // The manifest last: its rename completes the switch in the listing's eyes too.
+  files.set(PROJECT_MANIFEST_FILE, serializeManifest(manifest));
+  if (entries.some((e) => !e.isDirectory && e.name === PROJECT_MANIFEST_FILE)) {
+    await backupBeforeOverwrite(folder, files, entries);
   }
-  // The manifest last: until it is replaced the folder still opens as the previous save.
-  await writeTextFile(childPath(folder, PROJECT_MANIFEST_FILE), serializeManifest(manifest));
+  await removeLeftovers(folder, entries);
   // Scene files of deleted pages would come back as documents on the next load; the backup above holds them.
-  await afterWrite("Removing old scene files", async () => {
-    const written = new Set(names.map((n) => n.toLowerCase()));
-    for (const entry of await readDir(folder)) {
-      if (!entry.isDirectory && isSceneFileName(entry.name) && !written.has(entry.name.toLowerCase())) {
-        await remove(childPath(folder, entry.name), { recursive: false });
-      }
-    }
-  });
+  const written = new Set(names.map((n) => n.toLowerCase()));
+  const stale = entries.filter((e) => !e.isDirectory && isSceneFileName(e.name) && !written.has(e.name.toLowerCase())).map((e) => e.name);
+  rememberOnDisk(folder, null);
+  await commitFolderFiles(folder, [...files].map(([name, text]) => ({ name, text })), stale);
+  const after = entries.filter((e) => !stale.includes(e.name));
+  rememberOnDisk(folder, folderState(after, files));
+}
+
+async function saveSingleFile(path: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
+  const text = serializeProjectFile(manifest, scenes);
+  const next = new Map([[SINGLE_FILE, text]]);
+  // Only a state that a backup is needed for is looked for on disk: a save of what is there already
+  // sends the new text at once.
+  if (backupNeeded(path, next) && (await exists(path))) await backupBeforeOverwrite(path, next);
+  rememberOnDisk(path, null);
+  await writeTextFile(path, text);
+  rememberOnDisk(path, next);
 }
 
 /**
- * Writes the project: backs up what is on disk (unless its newest backup already holds it), writes
- * the new state atomically, then prunes the backups to MAX_BACKUPS. Sets `lastModified` (and an
- * empty `tree` when missing) on the given manifest. Fails with the host's error when the backup or
- * the write fails; the previous project then stays on disk unchanged.
+ * Writes the project: backs up what is on disk (unless that can lose nothing), writes the new
+ * state, then prunes the backups to MAX_BACKUPS. Sets `lastModified` (and an empty `tree` when
+ * missing) on the given manifest. Fails with the host's error when the backup or the write fails;
+ * the previous project then stays on disk.
  */
 export async function saveProject(path: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
   manifest.lastModified = new Date().toISOString();
   if (!Array.isArray(manifest.tree)) manifest.tree = [];
-  if (isQlpPath(path)) {
-    if (await exists(path)) await backupProjectIfChanged(path);
-    await writeTextFile(path, serializeProjectFile(manifest, scenes));
-  } else {
-    await saveFolder(path, manifest, scenes);
+  await withPathLock(path, async () => {
+    if (isQlpPath(path)) await saveSingleFile(path, manifest, scenes);
+    else await saveFolder(path, manifest, scenes);
+    await afterWrite("Pruning backups", () => pruneBackupsLocked(path, MAX_BACKUPS));
+  });
+}
+
+async function loadFolder(path: string): Promise<LoadedProject | null> {
+  // A save cut short after its marker is finished before anything is read.
+  await completePendingSave(path);
+  const manifestPath = childPath(path, PROJECT_MANIFEST_FILE);
+  if (!(await exists(manifestPath))) return null;
+  const manifestText = await readTextFile(manifestPath);
+  const manifest = parseManifestFile(manifestText);
+  const files = new Map([[PROJECT_MANIFEST_FILE, manifestText]]);
+  const scenes: SceneRecord[] = [];
+  const entries = await readDir(path);
+  for (const entry of entries) {
+    if (entry.isDirectory || !isSceneFileName(entry.name)) continue;
+    const text = await readTextFile(childPath(path, entry.name));
+    const scene = checkScene(JSON.parse(stripBom(text)));
+    files.set(entry.name, text);
+    if (scene) scenes.push(scene);
   }
-  await afterWrite("Pruning backups", () => pruneBackups(path, MAX_BACKUPS));
+  rememberOnDisk(path, folderState(entries, files));
+  await removeLeftovers(path, entries);
+  return { manifest, scenes };
 }
 
 /**
@@ -90,18 +140,12 @@ export async function saveProject(path: string, manifest: ProjectManifest, scene
 export async function loadProject(path: string): Promise<LoadedProject | null> {
   if (isQlpPath(path)) {
     if (!(await exists(path))) return null;
-    return parseProjectFile(await readTextFile(path));
+    const text = await readTextFile(path);
+    const loaded = parseProjectFile(text);
+    rememberOnDisk(path, new Map([[SINGLE_FILE, text]]));
+    return loaded;
   }
-  const manifestPath = childPath(path, PROJECT_MANIFEST_FILE);
-  if (!(await exists(manifestPath))) return null;
-  const manifest = parseManifestFile(await readTextFile(manifestPath));
-  const scenes: SceneRecord[] = [];
-  for (const entry of await readDir(path)) {
-    if (entry.isDirectory || !isSceneFileName(entry.name)) continue;
-    const scene = checkScene(JSON.parse(stripBom(await readTextFile(childPath(path, entry.name)))));
-    if (scene) scenes.push(scene);
-  }
-  return { manifest, scenes };
+  return withPathLock(path, () => loadFolder(path));
 }
 
 /** The ".qlp" file chosen in the open dialog, or null when cancelled. */
@@ -117,21 +161,4 @@ export async function pickSaveLocation(name: string): Promise<string | null> {
   const picked = await saveDialog({ defaultPath, filters: PROJECT_FILTERS });
   if (typeof picked !== "string" || picked === "") return null;
   return isQlpPath(picked) ? picked : `${picked}.${QLP_EXTENSION}`;
-}
-
-let autoSaveTimer: ReturnType<typeof setInterval> | null = null;
-
-/** Calls `save` every interval until stopped; replaces any running timer. */
-export function startAutoSave(intervalMs: number, save: () => unknown): void {
-  stopAutoSave();
-  autoSaveTimer = setInterval(() => {
-    Promise.resolve()
-      .then(save)
-      .catch((error) => console.error("Auto-save failed:", error));
-  }, intervalMs);
-}
-
-export function stopAutoSave(): void {
-  if (autoSaveTimer !== null) clearInterval(autoSaveTimer);
-  autoSaveTimer = null;
 }

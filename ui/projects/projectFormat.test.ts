@@ -68,10 +68,14 @@ describe("reading a .qlp file", () => {
 });
 
 describe("checking what was read", () => {
-  it("an unknown mode becomes book; non-text members become text", () => {
+  it("an unknown mode is kept as stored; non-text members become text", () => {
     const m = checkManifest({ id: 12, name: true, mode: "poetry", lastModified: "2026-01-01T00:00:00.000Z", metadata: { pov: 3, bad: {} } });
-    expect(m).toMatchObject({ id: "12", name: "true", mode: "book", metadata: { pov: "3" } });
-    expect(m.metadata).not.toHaveProperty("bad");
+    expect(m).toMatchObject({ id: "12", name: "true", mode: "poetry" });
+    expect(m.metadata).toEqual(new Map([["pov", "3"]]));
+  });
+
+  it.each([[undefined], [""], [7], [null]])("a mode that is no text (%s) reads as book", (mode) => {
+    expect(checkManifest({ id: "i", name: "n", mode }).mode).toBe("book");
   });
 
   it("recomputes depths and keeps only the first node of an id, lifting the pages below a duplicate", () => {

@@ -2,24 +2,28 @@
 // they are written (two-space JSON, fixed member order, no final newline) and how what is read is
 // checked before it reaches the stores.
 import { isJsonObject } from "../story/jsonRecords";
-import { newId } from "./ids";
-import { DEFAULT_WRITING_MODE, isWritingModeId, type DocumentKind, type TreeNode, type WritingModeId } from "./model";
+import { newId } from "../common/ids";
+import { formatJson, orderedEntries, parseJson } from "./orderedJson";
+import { DEFAULT_WRITING_MODE, MAX_TREE_DEPTH, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../common/model";
 
-export const QLP_EXTENSION = "qlp";
+export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
 export const PROJECT_MANIFEST_FILE = "project.json";
 export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";
+export const TREE_TOO_DEEP = `The page tree is nested more than ${MAX_TREE_DEPTH} levels deep`;
 
 export interface ProjectManifest {
   id: string;
   name: string;
-  mode: WritingModeId;
+  /** As stored: a mode this program does not know is kept, so a save writes it back. */
+  mode: ProjectMode;
   createdAt?: string;
   /** ISO-8601 UTC time of the write; a manifest read without it cannot be opened. */
   lastModified?: string;
   lastOpenSceneId?: string;
   tree: TreeNode[];
-  metadata?: Record<string, string>;
+  /** In the order it is stored. */
+  metadata?: ProjectMetadata;
   chatHistory?: unknown;
 }
 
@@ -46,15 +50,7 @@ export interface LoadedProject {
 
 const DOCUMENT_KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
 
-/** True for a path ending in ".qlp" in any letter case; every other path is a project folder. */
-export function isQlpPath(path: string): boolean {
-  return path.toLowerCase().endsWith(`.${QLP_EXTENSION}`);
-}
-
-/** The standard two-space layout; JSON.stringify writes non-ASCII characters as themselves. */
-export function formatJson(value: unknown): string {
-  return JSON.stringify(value, null, 2);
-}
+export { formatJson } from "./orderedJson";
 
 function put<T extends object, K extends keyof T>(target: T, key: K, value: T[K] | undefined): void {
   if (value !== undefined) target[key] = value;
@@ -114,40 +110,51 @@ function asText(value: unknown): string | undefined {
 /**
  * A tree as read: nodes that are not objects are dropped, ids and labels become text, depths are
  * recomputed from the nesting, and a node whose id was already seen is replaced by its children so
- * that the pages below it stay in the tree.
+ * that the pages below it stay in the tree. A tree nested deeper than MAX_TREE_DEPTH fails with
+ * TREE_TOO_DEEP. The walk keeps its own stack: the depth comes from the file.
  */
 export function checkTree(value: unknown): TreeNode[] {
   const seen = new Set<string>();
-  const walk = (list: unknown, depth: number): TreeNode[] => {
-    if (!Array.isArray(list)) return [];
-    const out: TreeNode[] = [];
-    for (const item of list) {
-      if (!isJsonObject(item)) continue;
-      const id = asText(item.id) ?? newId();
-      if (seen.has(id)) {
-        out.push(...walk(item.children, depth));
-        continue;
-      }
-      seen.add(id);
-      const node: TreeNode = { id, label: asText(item.label) ?? id, icon: asText(item.icon) ?? "FileText", depth };
-      if (typeof item.expandable === "boolean") node.expandable = item.expandable;
-      if (typeof item.expanded === "boolean") node.expanded = item.expanded;
-      if (typeof item.selected === "boolean") node.selected = item.selected;
-      if (Array.isArray(item.children)) node.children = walk(item.children, depth + 1);
-      if (Array.isArray(item.tags)) node.tags = item.tags.filter((t): t is string => typeof t === "string");
-      out.push(node);
+  const root: TreeNode[] = [];
+  // Each frame walks one stored list into `out`; a frame pushed on top is finished before the
+  // one below goes on, so the nodes come out in preorder as a recursive walk would give them.
+  const stack: { items: unknown[]; index: number; out: TreeNode[]; depth: number }[] = [];
+  if (Array.isArray(value)) stack.push({ items: value, index: 0, out: root, depth: 1 });
+  while (stack.length > 0) {
+    const frame = stack[stack.length - 1];
+    if (frame.index >= frame.items.length) {
+      stack.pop();
+      continue;
     }
-    return out;
-  };
-  return walk(value, 1);
+    const item = frame.items[frame.index++];
+    if (!isJsonObject(item)) continue;
+    const id = asText(item.id) ?? newId();
+    if (seen.has(id)) {
+      // The duplicate's children take its place, at its depth.
+      if (Array.isArray(item.children)) stack.push({ items: item.children, index: 0, out: frame.out, depth: frame.depth });
+      continue;
+    }
+    if (frame.depth > MAX_TREE_DEPTH) throw new Error(TREE_TOO_DEEP);
+    seen.add(id);
+    const node: TreeNode = { id, label: asText(item.label) ?? id, icon: asText(item.icon) ?? "FileText", depth: frame.depth };
+    if (typeof item.expandable === "boolean") node.expandable = item.expandable;
+    if (typeof item.expanded === "boolean") node.expanded = item.expanded;
+    if (typeof item.selected === "boolean") node.selected = item.selected;
+    if (Array.isArray(item.children)) node.children = [];
+    if (Array.isArray(item.tags)) node.tags = item.tags.filter((t): t is string => typeof t === "string");
+    frame.out.push(node);
+    if (node.children) stack.push({ items: item.children as unknown[], index: 0, out: node.children, depth: frame.depth + 1 });
+  }
+  return root;
 }
 
-function checkMetadata(value: unknown): Record<string, string> | undefined {
+/** The metadata as read, in the order of the text; every key is data, "__proto__" included. */
+export function checkMetadata(value: unknown): Map<string, string> | undefined {
   if (!isJsonObject(value)) return undefined;
-  const out: Record<string, string> = {};
-  for (const [key, raw] of Object.entries(value)) {
+  const out = new Map<string, string>();
+  for (const [key, raw] of orderedEntries(value)) {
     const text = asText(raw);
-    if (text !== undefined) out[key] = text;
+    if (text !== undefined) out.set(key, text);
   }
   return out;
 }
@@ -158,7 +165,7 @@ export function checkManifest(value: unknown): ProjectManifest {
   const manifest: ProjectManifest = {
     id: asText(value.id) ?? newId(),
     name: asText(value.name) ?? "Untitled Project",
-    mode: isWritingModeId(value.mode) ? value.mode : DEFAULT_WRITING_MODE,
+    mode: typeof value.mode === "string" && value.mode !== "" ? value.mode : DEFAULT_WRITING_MODE,
     tree: checkTree(value.tree),
   };
   put(manifest, "createdAt", asText(value.createdAt));
@@ -193,7 +200,7 @@ export function checkScenes(value: unknown): SceneRecord[] {
 
 /** Parses the text of a ".qlp" file; fails with the parser's error or NOT_A_PROJECT_FILE. */
 export function parseProjectFile(text: string): LoadedProject {
-  const parsed: unknown = JSON.parse(stripBom(text));
+  const parsed: unknown = parseJson(stripBom(text));
   if (!isJsonObject(parsed) || parsed.format !== "qlp" || !("manifest" in parsed) || parsed.manifest == null) {
     throw new Error(NOT_A_PROJECT_FILE);
   }
@@ -201,7 +208,7 @@ export function parseProjectFile(text: string): LoadedProject {
 }
 
 export function parseManifestFile(text: string): ProjectManifest {
-  return checkManifest(JSON.parse(stripBom(text)));
+  return checkManifest(parseJson(stripBom(text)));
 }
 
 export function stripBom(text: string): string {

@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project, TreeNode } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project, TreeNode } from "../common/model";
 import { findNode, useProjectStore } from "./projectStore";
 import { DEMO_PROJECT, RECENT_PROJECTS_KEY, initialRecentProjects, loadRecentProjects } from "./recentProjects";
+import { asMap } from "../testing/maps";
 
 const n = (id: string, depth: number, children?: TreeNode[]): TreeNode => ({
   id,
@@ -16,7 +17,7 @@ function open(tree: TreeNode[], id = "p1"): void {
   const project: Project = { id, name: "P", mode: "book", lastModified: "2026-01-01", tree };
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
-  s.setDocuments({ a: { title: "A", content: "<p>a</p>", notes: "" }, b: { title: "B", content: "<p>b</p>", notes: "", kind: "text" } });
+  s.setDocuments(asMap({ a: { title: "A", content: "<p>a</p>", notes: "" }, b: { title: "B", content: "<p>b</p>", notes: "", kind: "text" } }));
   s.setSelectedNode("a");
 }
 
@@ -39,7 +40,7 @@ describe("adding pages", () => {
     expect(parent).toMatchObject({ expandable: true, expanded: true, children: [{ id, label: "New", icon: "FileText", depth: 3 }] });
     expect(state().selectedNodeId).toBe(id);
     expect(state().expandedNodeIds.has("a")).toBe(true);
-    expect(state().documents[id]).toEqual({ title: "New", content: "<p></p>", notes: "", kind: "text" });
+    expect(state().documents.get(id)).toEqual({ title: "New", content: "<p></p>", notes: "", kind: "text" });
   });
 
   it.each([
@@ -48,7 +49,7 @@ describe("adding pages", () => {
     ["sheet", "kept as given", (c: string) => c === "kept as given", "BarChart3"],
   ] as const)("a %s page with content %s", (kind, content, check, icon) => {
     const id = state().addTreeNode(null, { label: "X", kind, content })!;
-    expect(check(state().documents[id].content)).toBe(true);
+    expect(check(state().documents.get(id)!.content)).toBe(true);
     expect(tree().at(-1)).toMatchObject({ id, depth: 1, icon });
   });
 
@@ -62,12 +63,12 @@ describe("renaming", () => {
   it("trims the label for node and document; blanks do nothing", () => {
     state().renameTreeNode("a", "  Opening  ");
     expect(findNode(tree(), "a")!.label).toBe("Opening");
-    expect(state().documents.a.title).toBe("Opening");
+    expect(state().documents.get("a")!.title).toBe("Opening");
     const before = state().currentProject;
     state().renameTreeNode("a", "   ");
     expect(state().currentProject).toBe(before);
     state().renameTreeNode("e", "E2");
-    expect(state().documents.e).toBeUndefined();
+    expect(state().documents.get("e")!).toBeUndefined();
   });
 });
 
@@ -75,11 +76,11 @@ describe("deleting and undo", () => {
   it("removes a folder with its documents and puts it back at the same place", () => {
     state().deleteTreeNode("f");
     expect(tree().map((x) => x.id)).toEqual(["c"]);
-    expect(Object.keys(state().documents)).toEqual([]);
+    expect([...state().documents.keys()]).toEqual([]);
     expect(state().selectedNodeId).toBe("c");
     state().undoDeleteTreeNode();
     expect(tree().map((x) => x.id)).toEqual(["f", "c"]);
-    expect(Object.keys(state().documents)).toEqual(["a", "b"]);
+    expect([...state().documents.keys()]).toEqual(["a", "b"]);
     expect(state().selectedNodeId).toBe("f");
     expect(state().lastDeleted).toBeNull();
   });
@@ -88,7 +89,7 @@ describe("deleting and undo", () => {
     useEditorStore.setState({ content: "<p>typed</p>", currentSceneTitle: "A*", sceneNotes: "n" });
     state().deleteTreeNode("a");
     state().undoDeleteTreeNode();
-    expect(state().documents.a).toEqual({ title: "A*", content: "<p>typed</p>", notes: "n" });
+    expect(state().documents.get("a")!).toEqual({ title: "A*", content: "<p>typed</p>", notes: "n" });
   });
 
   it("two deletions: undo restores only the second", () => {
@@ -117,7 +118,7 @@ describe("deleting and undo", () => {
   it("refuses an undo whose parent is gone or whose node is back already", () => {
     state().deleteTreeNode("e");
     state().deleteTreeNode("c");
-    useProjectStore.setState({ lastDeleted: { node: n("e", 3), parentId: "d", index: 0, documents: {} } });
+    useProjectStore.setState({ lastDeleted: { node: n("e", 3), parentId: "d", index: 0, documents: new Map() } });
     const before = state().currentProject;
     state().undoDeleteTreeNode();
     expect(state().currentProject).toBe(before);
@@ -206,8 +207,8 @@ describe("the recent list", () => {
     expect(loadRecentProjects()).toEqual([]);
   });
 
-  it("checks stored entries: unknown modes become book, duplicates are dropped, trees are empty", () => {
+  it("checks stored entries: unknown modes stay as stored, duplicates are dropped, trees are empty", () => {
     localStorage.setItem(RECENT_PROJECTS_KEY, '[{"id":"a","name":"A","mode":"poem","lastModified":"x"},{"id":"a","name":"A2"}]');
-    expect(loadRecentProjects()).toEqual([{ id: "a", name: "A", mode: "book", lastModified: "x", tree: [] }]);
+    expect(loadRecentProjects()).toEqual([{ id: "a", name: "A", mode: "poem", lastModified: "x", tree: [] }]);
   });
 });

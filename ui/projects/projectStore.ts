@@ -2,10 +2,10 @@
 // the selection, the open folders, the one-level undo of a deletion, and the recent list.
 // The store never marks the project unsaved: each caller that edits calls setSaveStatus itself.
 import { create } from "zustand";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { createSheet, serializeSheet } from "../sheets";
-import { newId } from "./ids";
-import type { DocumentKind, DocumentMap, Project, ProjectDocument, ProjectMetadata, TreeNode } from "./model";
+import { newId } from "../common/ids";
+import { MAX_TREE_DEPTH, withEntry, type DocumentKind, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata, type TreeNode } from "../common/model";
 import {
   initialRecentProjects,
   saveRecentProjects,
@@ -23,6 +23,7 @@ import {
   locateNode,
   removeNode,
   setSubtreeDepth,
+  subtreeHeight,
   type MovePosition,
 } from "./treeOperations";
 import { EMPTY_CHARACTERS_CONTENT } from "./writingModes";
@@ -90,18 +91,14 @@ function defaultContent(kind: DocumentKind): string {
   return "<p></p>";
 }
 
-function hasOwn(map: object, key: string): boolean {
-  return Object.prototype.hasOwnProperty.call(map, key);
-}
-
 export const useProjectStore = create<ProjectState>()((set, get) => ({
   currentProject: null,
   recentProjects: initialRecentProjects(),
   lastDeleted: null,
   selectedNodeId: "scene1-mysterious",
   expandedNodeIds: new Set(["scenes"]),
-  documents: {},
-  projectMetadata: {},
+  documents: new Map(),
+  projectMetadata: new Map(),
   documentsVersion: 0,
 
   setCurrentProject: (project) =>
@@ -112,17 +109,17 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       if (project === null) {
         return {
           currentProject: null,
-          documents: {},
+          documents: new Map(),
           documentsVersion: s.documentsVersion + 1,
           selectedNodeId: null,
-          projectMetadata: {},
+          projectMetadata: new Map(),
           lastDeleted,
         };
       }
       return { currentProject: project, lastDeleted };
     }),
   setProjectMetadata: (metadata) => set({ projectMetadata: metadata }),
-  setMetadataField: (key, value) => set((s) => ({ projectMetadata: { ...s.projectMetadata, [key]: value } })),
+  setMetadataField: (key, value) => set((s) => ({ projectMetadata: withEntry(s.projectMetadata, key, value) })),
   setSelectedNode: (id) => set({ selectedNodeId: id }),
   setExpandedNodeIds: (ids) => set({ expandedNodeIds: ids }),
   toggleExpanded: (id) =>
@@ -133,11 +130,8 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       return { expandedNodeIds: next };
     }),
   setDocuments: (documents) => set((s) => ({ documents, documentsVersion: s.documentsVersion + 1 })),
-  setDocument: (id, document) => set((s) => ({ documents: { ...s.documents, [id]: document } })),
-  getDocument: (id) => {
-    const documents = get().documents;
-    return hasOwn(documents, id) ? documents[id] : undefined;
-  },
+  setDocument: (id, document) => set((s) => ({ documents: withEntry(s.documents, id, document) })),
+  getDocument: (id) => get().documents.get(id),
 
   addTreeNode: (parentId, description) => {
     const s = get();
@@ -150,6 +144,8 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     const expanded = new Set(s.expandedNodeIds);
     if (parentId !== null) {
       const parent = findNode(project.tree, parentId);
+      // A page below the deepest level could be saved but never opened again.
+      if ((parent?.depth ?? 0) + 1 > MAX_TREE_DEPTH) return null;
       const child: TreeNode = { id, label: description.label, icon, depth: (parent?.depth ?? 0) + 1 };
       tree = appendChild(project.tree, parentId, child);
       expanded.add(parentId);
@@ -166,7 +162,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       currentProject: { ...project, tree },
       expandedNodeIds: expanded,
       selectedNodeId: id,
-      documents: { ...s.documents, [id]: document },
+      documents: withEntry(s.documents, id, document),
     });
     return id;
   },
@@ -181,7 +177,8 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
         const next = n.id === id ? { ...n, label: trimmed } : n;
         return next.children ? { ...next, children: rename(next.children) } : next;
       });
-    const documents = hasOwn(s.documents, id) ? { ...s.documents, [id]: { ...s.documents[id], title: trimmed } } : s.documents;
+    const stored = s.documents.get(id);
+    const documents = stored ? withEntry(s.documents, id, { ...stored, title: trimmed }) : s.documents;
     set({ currentProject: { ...project, tree: rename(project.tree) }, documents });
   },
 
@@ -198,16 +195,16 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     if (selectedInside && s.selectedNodeId !== null) {
       // The open page's latest edits live in the editor store; take them along so undo brings them back.
       const editor = useEditorStore.getState();
-      const stored = hasOwn(s.documents, s.selectedNodeId) ? s.documents[s.selectedNodeId] : undefined;
+      const stored = s.documents.get(s.selectedNodeId);
       const openPage: ProjectDocument = { title: editor.currentSceneTitle, content: editor.content, notes: editor.sceneNotes };
       if (stored?.kind !== undefined) openPage.kind = stored.kind;
-      source = { ...s.documents, [s.selectedNodeId]: openPage };
+      source = withEntry(s.documents, s.selectedNodeId, openPage);
     }
-    const removedDocuments: DocumentMap = {};
-    const remaining: DocumentMap = {};
-    for (const [key, doc] of Object.entries(source)) {
-      if (removedIds.has(key)) removedDocuments[key] = doc;
-      else remaining[key] = doc;
+    const removedDocuments = new Map<string, ProjectDocument>();
+    const remaining = new Map<string, ProjectDocument>();
+    for (const [key, doc] of source) {
+      if (removedIds.has(key)) removedDocuments.set(key, doc);
+      else remaining.set(key, doc);
     }
     const selectedNodeId = selectedInside ? (tree[0]?.id ?? null) : s.selectedNodeId;
     set({
@@ -230,7 +227,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     const tree = insertNode(project.tree, slot.parentId, slot.index, slot.node);
     set({
       currentProject: { ...project, tree },
-      documents: { ...s.documents, ...slot.documents },
+      documents: new Map([...s.documents, ...slot.documents]),
       selectedNodeId: slot.node.id,
       lastDeleted: null,
     });
@@ -247,7 +244,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
     if (!removed) return;
     if (position === "inside") {
       const holder = findNode(without, targetId);
-      if (!holder) return;
+      if (!holder || holder.depth + subtreeHeight(removed) > MAX_TREE_DEPTH) return;
       const tree = appendChild(without, targetId, setSubtreeDepth(removed, holder.depth + 1));
       const expanded = new Set(s.expandedNodeIds);
       expanded.add(targetId);
@@ -255,7 +252,7 @@ export const useProjectStore = create<ProjectState>()((set, get) => ({
       return;
     }
     const holder = findNode(without, targetId);
-    if (!holder) return;
+    if (!holder || holder.depth - 1 + subtreeHeight(removed) > MAX_TREE_DEPTH) return;
     const { tree, inserted } = insertBeside(without, targetId, setSubtreeDepth(removed, holder.depth), position !== "before");
     if (!inserted) return;
     set({ currentProject: { ...project, tree } });

@@ -1,7 +1,7 @@
 // The recent-projects list as stored under "vantor-recent-projects", and the demo entry shown
 // when nothing is stored.
-import { safeLocalStorage } from "../shell/safeLocalStorage";
-import { isWritingModeId, type Project, type WritingModeId } from "./model";
+import { safeLocalStorage } from "../common/safeLocalStorage";
+import { DEFAULT_WRITING_MODE, type Project, type ProjectMode } from "../common/model";
 import { getDefaultTreeForMode } from "./writingModes";
 
 export const RECENT_PROJECTS_KEY = "vantor-recent-projects";
@@ -14,7 +14,7 @@ export type RecentProjectEntry = Project;
 export interface StoredRecentProject {
   id: string;
   name: string;
-  mode: WritingModeId;
+  mode: ProjectMode;
   path?: string;
   lastModified: string;
   wordCount?: number;
@@ -47,7 +47,7 @@ function entryFromStorage(value: unknown): RecentProjectEntry | null {
   const entry: RecentProjectEntry = {
     id: raw.id,
     name: text(raw.name, "Untitled Project"),
-    mode: isWritingModeId(raw.mode) ? raw.mode : "book",
+    mode: typeof raw.mode === "string" && raw.mode !== "" ? raw.mode : DEFAULT_WRITING_MODE,
     lastModified: text(raw.lastModified, ""),
     tree: [],
   };

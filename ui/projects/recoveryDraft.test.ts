@@ -1,9 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
-import type { Project } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, clearDraft, readDraft, restoreDraft, writeDraft } from "./recoveryDraft";
+import { useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
 const project: Project = {
   id: "p1",
@@ -18,31 +20,32 @@ beforeEach(() => {
   localStorage.clear();
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
-  s.setDocuments({ a: { title: "A", content: "<p>stored</p>", notes: "", kind: "text" } });
+  s.setDocuments(asMap({ a: { title: "A", content: "<p>stored</p>", notes: "", kind: "text" } }));
   s.setSelectedNode("a");
-  s.setProjectMetadata({ thesis: "T" });
+  s.setProjectMetadata(asMap({ thesis: "T" }));
   useEditorStore.setState({ content: "<p>typed</p>", currentSceneTitle: "A", sceneNotes: "n" });
 });
 afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
 });
 
 describe("writing and reading the draft", () => {
   it("writes nothing while the project is saved", () => {
-    useUIStore.setState({ isSaved: true });
+    useSavedStateStore.setState({ isSaved: true });
     expect(writeDraft()).toBe(false);
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   });
 
   it("carries the open page as typed, without changing the documents map", () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     expect(writeDraft()).toBe(true);
     const raw = JSON.parse(localStorage.getItem(DRAFT_STORAGE_KEY)!);
     expect(Object.keys(raw)).toEqual(["savedAt", "project", "documents", "metadata", "selectedNodeId"]);
-    expect(readDraft()!.documents.a).toEqual({ title: "A", content: "<p>typed</p>", notes: "n", kind: "text" });
-    expect(useProjectStore.getState().documents.a.content).toBe("<p>stored</p>");
+    expect(readDraft()!.documents.get("a")!).toEqual({ title: "A", content: "<p>typed</p>", notes: "n", kind: "text" });
+    expect(useProjectStore.getState().documents.get("a")!.content).toBe("<p>stored</p>");
   });
 
   it.each([
@@ -67,26 +70,28 @@ describe("writing and reading the draft", () => {
     );
     expect(readDraft()).toEqual({
       savedAt: "x",
-      project: { id: "d", name: "3", mode: "book", lastModified: "", tree: [{ id: "a", label: "a", icon: "FileText", depth: 1 }] },
-      documents: { a: { title: "1", content: "<p></p>", notes: "" } },
-      metadata: { k: "v" },
+      project: { id: "d", name: "3", mode: "poem", lastModified: "", tree: [{ id: "a", label: "a", icon: "FileText", depth: 1 }] },
+      documents: new Map([["a", { title: "1", content: "<p></p>", notes: "" }]]),
+      metadata: new Map([["k", "v"]]),
       selectedNodeId: null,
     });
   });
 });
 
 it("restoring makes the draft the open, unsaved project and removes it", () => {
-  useUIStore.setState({ isSaved: false });
+  useSavedStateStore.setState({ isSaved: false });
   writeDraft();
   const draft = readDraft()!;
   useProjectStore.getState().setCurrentProject(null);
-  useUIStore.setState({ isSaved: true, currentView: "welcome" });
+  useSavedStateStore.setState({ isSaved: true });
+  useUIStore.setState({ currentView: "welcome" });
   restoreDraft({ ...draft, selectedNodeId: null });
   const s = useProjectStore.getState();
   expect(s.currentProject).toEqual(project);
-  expect(s.documents.a.content).toBe("<p>typed</p>");
-  expect(s.projectMetadata).toEqual({ thesis: "T" });
-  expect(useUIStore.getState()).toMatchObject({ isSaved: false, currentView: "editor", writingMode: "essay" });
+  expect(s.documents.get("a")!.content).toBe("<p>typed</p>");
+  expect(s.projectMetadata).toEqual(new Map(Object.entries({ thesis: "T" })));
+  expect(useUIStore.getState()).toMatchObject({ currentView: "editor", writingMode: "essay" });
+  expect(useSavedStateStore.getState().isSaved).toBe(false);
   expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   clearDraft();
 });

@@ -1,11 +1,13 @@
 // The crash-recovery draft: a copy of the open, unsaved project in local storage under "vantor-draft".
-import { safeLocalStorage } from "../shell/safeLocalStorage";
-import { useUIStore } from "../shell/uiStore";
+import { safeLocalStorage } from "../common/safeLocalStorage";
 import { isJsonObject } from "../story/jsonRecords";
-import { isWritingModeId, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "./model";
+import { DEFAULT_WRITING_MODE, withEntry, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
 import { editorDocumentFor } from "./openPage";
 import { checkTree } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
+import { openProjectInStores } from "./openProject";
+import { compactJson, orderedEntries, parseJson } from "./orderedJson";
+import { useSavedStateStore } from "./savedState";
 
 export const DRAFT_STORAGE_KEY = "vantor-draft";
 
@@ -20,9 +22,8 @@ export interface RecoveryDraft {
 /** Stores a draft of the open project when it is unsaved; true when it was stored. */
 export function writeDraft(): boolean {
   const { currentProject, documents, projectMetadata, selectedNodeId } = useProjectStore.getState();
-  if (!currentProject || useUIStore.getState().isSaved) return false;
-  const copy: DocumentMap = { ...documents };
-  if (selectedNodeId !== null) copy[selectedNodeId] = editorDocumentFor(documents, selectedNodeId);
+  if (!currentProject || useSavedStateStore.getState().isSaved) return false;
+  const copy = selectedNodeId !== null ? withEntry(documents, selectedNodeId, editorDocumentFor(documents, selectedNodeId)) : documents;
   const draft: RecoveryDraft = {
     savedAt: new Date().toISOString(),
     project: currentProject,
@@ -33,7 +34,7 @@ export function writeDraft(): boolean {
   try {
     const store = safeLocalStorage();
     if (!store) return false;
-    store.setItem(DRAFT_STORAGE_KEY, JSON.stringify(draft));
+    store.setItem(DRAFT_STORAGE_KEY, compactJson(draft));
     return true;
   } catch {
     // A full or refusing storage: no draft this time.
@@ -48,12 +49,12 @@ function text(value: unknown, fallback: string): string {
 const KINDS: readonly string[] = ["text", "sheet", "characters", "sources"];
 
 function checkDocuments(value: Record<string, unknown>): DocumentMap {
-  const out: DocumentMap = {};
-  for (const [id, raw] of Object.entries(value)) {
+  const out = new Map<string, ProjectDocument>();
+  for (const [id, raw] of orderedEntries(value)) {
     if (!isJsonObject(raw)) continue;
     const doc: ProjectDocument = { title: text(raw.title, id), content: text(raw.content, "<p></p>"), notes: text(raw.notes, "") };
     if (typeof raw.kind === "string" && KINDS.includes(raw.kind)) doc.kind = raw.kind as ProjectDocument["kind"];
-    out[id] = doc;
+    out.set(id, doc);
   }
   return out;
 }
@@ -63,7 +64,7 @@ function checkProject(raw: Record<string, unknown>): Project | null {
   const project: Project = {
     id: raw.id,
     name: text(raw.name, "Untitled Project"),
-    mode: isWritingModeId(raw.mode) ? raw.mode : "book",
+    mode: typeof raw.mode === "string" && raw.mode !== "" ? raw.mode : DEFAULT_WRITING_MODE,
     lastModified: text(raw.lastModified, ""),
     tree: checkTree(raw.tree),
   };
@@ -78,15 +79,15 @@ export function readDraft(): RecoveryDraft | null {
   try {
     const raw = safeLocalStorage()?.getItem(DRAFT_STORAGE_KEY);
     if (!raw) return null;
-    const parsed: unknown = JSON.parse(raw);
+    const parsed: unknown = parseJson(raw);
     if (!isJsonObject(parsed) || !isJsonObject(parsed.project) || !isJsonObject(parsed.documents) || typeof parsed.savedAt !== "string") {
       return null;
     }
     const project = checkProject(parsed.project);
     if (!project) return null;
-    const metadata: ProjectMetadata = {};
+    const metadata = new Map<string, string>();
     if (isJsonObject(parsed.metadata)) {
-      for (const [key, value] of Object.entries(parsed.metadata)) if (typeof value === "string") metadata[key] = value;
+      for (const [key, value] of orderedEntries(parsed.metadata)) if (typeof value === "string") metadata.set(key, value);
     }
     return {
       savedAt: parsed.savedAt,
@@ -111,15 +112,15 @@ export function clearDraft(): void {
 
 /** Makes the draft the open, unsaved project in the editor view and removes the stored draft. */
 export function restoreDraft(draft: RecoveryDraft): void {
-  const store = useProjectStore.getState();
-  store.setCurrentProject(draft.project);
-  useProjectStore.setState({ lastDeleted: null });
-  store.setDocuments(draft.documents);
-  if (draft.selectedNodeId !== null) store.setSelectedNode(draft.selectedNodeId);
-  store.setProjectMetadata(draft.metadata ?? {});
-  const ui = useUIStore.getState();
-  ui.setWritingMode(draft.project.mode);
-  ui.setCurrentView("editor");
-  ui.setSaveStatus(false, false);
+  // The draft holds no open folders and no chat: both stay as they are.
+  openProjectInStores(
+    {
+      project: draft.project,
+      documents: draft.documents,
+      selectedNodeId: draft.selectedNodeId ?? undefined,
+      metadata: draft.metadata ?? new Map(),
+    },
+    { addToRecent: false, chat: "keep", markUnsaved: true },
+  );
   clearDraft();
 }

@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAIStore } from "../ai/aiStore";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
-import { fakeHost } from "./fakeHost";
-import type { Project } from "./model";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
+import { fakeHost } from "../testing/fakeHost";
+import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { performSave, updatedWordHistory } from "./savePipeline";
+import { markEdited, useSavedStateStore } from "./savedState";
+import { asMap } from "../testing/maps";
 
-vi.mock("../host", async () => await import("./fakeHost"));
+vi.mock("../host", async () => await import("../testing/fakeHost"));
 
 const PATH = "/d/book.qlp";
 
@@ -25,13 +27,13 @@ function openProject(path?: string): void {
   };
   const s = useProjectStore.getState();
   s.setCurrentProject(project);
-  s.setDocuments({ a: { title: "A", content: "<p>one two</p>", notes: "", kind: "text" } });
+  s.setDocuments(asMap({ a: { title: "A", content: "<p>one two</p>", notes: "", kind: "text" } }));
   s.setSelectedNode("a");
   useEditorStore.setState({ content: "<p>one two</p>", currentSceneTitle: "A", sceneNotes: "" });
 }
 
 const saved = () => JSON.parse(fakeHost.files.get(PATH)!);
-const ui = () => useUIStore.getState();
+const ui = () => useSavedStateStore.getState();
 
 beforeEach(() => {
   fakeHost.reset();
@@ -43,12 +45,13 @@ afterEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useAIStore.setState(useAIStore.getInitialState(), true);
 });
 
 describe("performSave", () => {
   it("with no project open writes nothing and marks saved", async () => {
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     await performSave();
     expect(fakeHost.writes).toEqual([]);
     expect([ui().isSaving, ui().isSaved]).toEqual([false, true]);
@@ -68,7 +71,7 @@ describe("performSave", () => {
 
   it.each([true, false])("a cancelled location dialog puts the saved flag back to %s", async (before) => {
     openProject();
-    useUIStore.setState({ isSaved: before });
+    useSavedStateStore.setState({ isSaved: before });
     fakeHost.dialogAnswers = [null];
     await performSave();
     expect([ui().isSaving, ui().isSaved]).toEqual([false, before]);
@@ -85,7 +88,7 @@ describe("performSave", () => {
     ],
   ] as const)("a project %s while the location dialog is open binds and writes nothing", async (_name, meanwhile, savedAfter, pathAfter) => {
     openProject();
-    useUIStore.setState({ isSaved: false });
+    useSavedStateStore.setState({ isSaved: false });
     useProjectStore.setState({ recentProjects: [] });
     fakeHost.whileDialogOpen = meanwhile;
     fakeHost.dialogAnswers = ["/d/Chapter One.qlp"];
@@ -115,7 +118,7 @@ describe("performSave", () => {
     expect(Object.values(JSON.parse(file.manifest.metadata.wordHistory))).toEqual([3]);
     expect(file.manifest.chatHistory).toHaveLength(50);
     expect(file.manifest.chatHistory.at(-1)).toEqual({ id: "m54", role: "user", content: "q54" });
-    expect(useProjectStore.getState().documents.a.content).toBe("<p>one two three</p>");
+    expect(useProjectStore.getState().documents.get("a")!.content).toBe("<p>one two three</p>");
   });
 
   it("a failed write shows one message, leaves the project unsaved and the old file in place", async () => {
@@ -138,7 +141,9 @@ describe("performSave", () => {
     fakeHost.writeGate = new Promise((r) => (release = r));
     const first = performSave();
     await Promise.resolve();
+    // What the text editor does at a keystroke.
     useEditorStore.getState().setContent("<p>typed during the save</p>");
+    markEdited();
     release();
     await first;
     expect(saved().scenes[0].content).toBe("<p>one two</p>");

@@ -1,29 +1,44 @@
 // The one way a project reaches the disk: write back the open page, ask for a location on the
 // first save, build the manifest and scene records, update the word history, and write.
-import { getChatHistoryForSave } from "../ai/aiStore";
 import { message } from "../host";
-import { useUIStore } from "../shell/uiStore";
-import { localDateKey } from "./dates";
-import { getEditCount, withoutEditTracking } from "./editTracking";
-import type { DocumentMap, ProjectMetadata, TreeNode } from "./model";
+import { nameFromPath } from "../common/qlpPath";
+import { localDateKey } from "../common/dates";
+import type { DocumentMap, ProjectMetadata, TreeNode } from "../common/model";
 import { writeBackOpenPage } from "./openPage";
+import { projectChat } from "./projectChat";
 import { pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
+import { getEditCount, useSavedStateStore, type SaveOutcome } from "./savedState";
 import { countContentWords } from "./wordCount";
 import { getNodeIdsFromTree } from "./writingModes";
 
+// Each page's word count with the content it was counted from, so a save counts only changed pages.
+const countedWords = new Map<string, { content: string; words: number }>();
+
+function wordsOf(id: string, content: string): number {
+  let entry = countedWords.get(id);
+  if (!entry || entry.content !== content) {
+    entry = { content, words: countContentWords(content) };
+    countedWords.set(id, entry);
+  }
+  return entry.words;
+}
+
 /** The scene records of every page in preorder; a page without a document is an empty page titled with its id. */
 export function buildSceneRecords(tree: readonly TreeNode[], documents: DocumentMap): SceneRecord[] {
-  return getNodeIdsFromTree(tree).map((id) => {
-    const doc = Object.prototype.hasOwnProperty.call(documents, id) ? documents[id] : undefined;
+  const ids = getNodeIdsFromTree(tree);
+  const present = new Set(ids);
+  for (const id of countedWords.keys()) if (!present.has(id)) countedWords.delete(id);
+  return ids.map((id) => {
+    const doc = documents.get(id);
     if (!doc) return { id, title: id, content: "<p></p>", notes: "", wordCount: 0 };
     const record: SceneRecord = {
       id,
       title: doc.title,
       content: doc.content,
       notes: doc.notes,
-      wordCount: countContentWords(doc.content),
+      wordCount: wordsOf(id, doc.content),
     };
     if (doc.kind !== undefined) record.kind = doc.kind;
     return record;
@@ -43,19 +58,11 @@ export function updatedWordHistory(history: string | undefined, dateKey: string,
   return JSON.stringify(entries);
 }
 
-/** The last segment of a chosen path without ".qlp"; null when that leaves nothing. */
-export function nameFromPath(path: string): string | null {
-  const segment = path.split(/[\\/]/).pop() ?? "";
-  const name = segment.replace(/\.qlp$/i, "");
-  return name === "" ? null : name;
-}
-
 function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** How one save ended: written, failed (reported or logged), or nothing to write (a cancelled dialog). */
-export type SaveOutcome = "saved" | "failed" | "cancelled";
+export type { SaveOutcome } from "./savedState";
 
 export interface SaveOptions {
   /** False keeps a failure to the console and the unsaved flag (repeated auto-saves); default true. */
@@ -71,15 +78,15 @@ async function reportSaveFailure(error: unknown, show: boolean): Promise<void> {
       // The message box itself failed; the unsaved flag still tells the user.
     }
   }
-  useUIStore.getState().setSaveStatus(false, false);
+  useSavedStateStore.getState().setSaveStatus(false, false);
 }
 
 async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
-  const ui = useUIStore.getState();
-  const savedBefore = ui.isSaved;
-  ui.setSaveStatus(true, false);
+  const saved = useSavedStateStore.getState();
+  const savedBefore = saved.isSaved;
+  saved.setSaveStatus(true, false);
   // Edits from here on are not part of this save; they keep the project unsaved at its end.
-  withoutEditTracking(writeBackOpenPage);
+  writeBackOpenPage();
   const editsAtStart = getEditCount();
   let project = useProjectStore.getState().currentProject;
   if (project && !project.path) {
@@ -91,36 +98,36 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       return "failed";
     }
     if (path === null) {
-      useUIStore.getState().setSaveStatus(false, savedBefore);
+      useSavedStateStore.getState().setSaveStatus(false, savedBefore);
       return "cancelled";
     }
     const current = useProjectStore.getState().currentProject;
     if (!current) {
       // The project was closed while the dialog was open: nothing left to save.
-      useUIStore.getState().setSaveStatus(false, true);
+      useSavedStateStore.getState().setSaveStatus(false, true);
       return "cancelled";
     }
     if (current.id !== project.id) {
       // Another project was opened meanwhile (a hand-over from a second launch): the place was
       // chosen for the one that is gone, so it binds nothing and nothing is written.
-      useUIStore.getState().setSaveStatus(false, savedBefore);
+      useSavedStateStore.getState().setSaveStatus(false, savedBefore);
       return "cancelled";
     }
     // The binding comes before the write, so a failed first save keeps the chosen place.
     project = { ...current, path, name: nameFromPath(path) ?? current.name };
     const bound = project;
-    withoutEditTracking(() => {
-      useProjectStore.getState().setCurrentProject(bound);
-      useProjectStore.getState().addRecentProject(bound);
-    });
+    useProjectStore.getState().setCurrentProject(bound);
+    useProjectStore.getState().addRecentProject(bound);
   }
   if (project && project.path) {
     try {
       const { documents, selectedNodeId } = useProjectStore.getState();
       const scenes = buildSceneRecords(project.tree, documents);
       const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
-      const history = updatedWordHistory(useProjectStore.getState().projectMetadata.wordHistory, localDateKey(new Date()), total);
-      withoutEditTracking(() => useProjectStore.getState().setMetadataField("wordHistory", history));
+      const history = updatedWordHistory(useProjectStore.getState().projectMetadata.get("wordHistory"), localDateKey(new Date()), total);
+      if (useProjectStore.getState().projectMetadata.get("wordHistory") !== history) {
+        useProjectStore.getState().setMetadataField("wordHistory", history);
+      }
       const metadata: ProjectMetadata = useProjectStore.getState().projectMetadata;
       const manifest: ProjectManifest = {
         id: project.id,
@@ -131,8 +138,8 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
         tree: project.tree,
       };
       if (selectedNodeId !== null) manifest.lastOpenSceneId = selectedNodeId;
-      if (Object.keys(metadata).length > 0) manifest.metadata = { ...metadata };
-      const chat = getChatHistoryForSave();
+      if (metadata.size > 0) manifest.metadata = metadata;
+      const chat = projectChat().historyForSave();
       if (chat) manifest.chatHistory = chat;
       await saveProject(project.path, manifest, scenes);
     } catch (error) {
@@ -140,7 +147,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       return "failed";
     }
   }
-  useUIStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
+  useSavedStateStore.getState().setSaveStatus(false, getEditCount() === editsAtStart);
   return "saved";
 }
 

@@ -1,6 +1,6 @@
 // Pure functions over the page tree. None changes a tree in place: each builds a new tree that
 // shares the nodes it did not touch.
-import type { TreeNode } from "./model";
+import type { TreeNode } from "../common/model";
 
 export type MovePosition = "before" | "after" | "inside";
 
@@ -23,6 +23,18 @@ export function getSubtreeIds(node: TreeNode): string[] {
     for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]);
   }
   return ids;
+}
+
+/** The number of levels of a subtree: 1 for a page without children. */
+export function subtreeHeight(node: TreeNode): number {
+  let height = 0;
+  const stack: [TreeNode, number][] = [[node, 1]];
+  while (stack.length > 0) {
+    const [current, level] = stack.pop()!;
+    if (level > height) height = level;
+    for (const child of current.children ?? []) stack.push([child, level + 1]);
+  }
+  return height;
 }
 
 /** The first node in preorder with that id. */

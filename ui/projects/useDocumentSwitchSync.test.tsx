@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import { useUIStore } from "../shell/uiStore";
+import { useEditorStore } from "../common/editorStore";
+import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { useProjectStore } from "./projectStore";
 import { resetDocumentSwitch, useDocumentSwitchSync } from "./useDocumentSwitchSync";
@@ -26,5 +26,5 @@ it("loads the selected page of a freshly opened project into the editor after th
   );
   expect(useEditorStore.getState()).toMatchObject({ content: "<p>hello world</p>", currentSceneTitle: "Doc", sceneNotes: "note", wordCount: 2 });
   // Nothing was written back into the freshly loaded map.
-  expect(Object.keys(useProjectStore.getState().documents)).toEqual(["document"]);
+  expect([...useProjectStore.getState().documents.keys()]).toEqual(["document"]);
 });

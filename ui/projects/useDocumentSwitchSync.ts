@@ -1,7 +1,6 @@
 // Keeps the editor's working copy on the selected page: when the selection moves, the page that
 // was open is written back into the documents map and the selected one is loaded.
 import { useEffect } from "react";
-import { withoutEditTracking } from "./editTracking";
 import { editorDocumentFor, loadPageIntoEditor } from "./openPage";
 import { useProjectStore } from "./projectStore";
 import { findNode } from "./treeOperations";
@@ -35,14 +34,12 @@ export function syncDocumentSwitch(): void {
   } else if (held.pageId === selected) {
     return;
   }
-  withoutEditTracking(() => {
-    if (held.pageId !== null && held.pageId !== selected && findNode(project.tree, held.pageId)) {
-      const documents = useProjectStore.getState().documents;
-      useProjectStore.getState().setDocument(held.pageId, editorDocumentFor(documents, held.pageId));
-    }
-    held.pageId = selected;
-    loadPageIntoEditor(selected);
-  });
+  if (held.pageId !== null && held.pageId !== selected && findNode(project.tree, held.pageId)) {
+    const documents = useProjectStore.getState().documents;
+    useProjectStore.getState().setDocument(held.pageId, editorDocumentFor(documents, held.pageId));
+  }
+  held.pageId = selected;
+  loadPageIntoEditor(selected);
 }
 
 /** Installed once by the application root; runs the switch after each render that changed the page. */

@@ -1,8 +1,8 @@
 // Files dropped on the start screen: the drop layer while dragging, and opening the dropped path.
 import { useCallback, useEffect, useState } from "react";
 import { message, onDragDropEvent, type DragDropEvent } from "../host";
-import { useHostSubscription } from "../shell/useHostSubscription";
-import { openAnyPath } from "../export/openAnyPath";
+import { useHostSubscription } from "../common/useHostSubscription";
+import { openAnyPath } from "./openAnyPath";
 import { isQlpPath } from "./projectFormat";
 
 export const NO_PROJECT_DROPPED = "No project found at the dropped path";

@@ -1,18 +1,16 @@
 // The start screen's ways into the workspace: a new project, an example, a picked file or project.
 import { openDialog } from "../host";
-import { useAIStore } from "../ai/aiStore";
-import { OPEN_ANYTHING_FILTERS, openAnyPath } from "../export/openAnyPath";
-import { useUIStore } from "../shell/uiStore";
-import { utcDateString } from "./dates";
+import { OPEN_ANYTHING_FILTERS, fileExtension, isImportExtension, openAnyPath } from "./openAnyPath";
+import { utcDateString } from "../common/dates";
 import { instantiateExample, type ExampleProject } from "./examples";
 import { hydrateProject } from "./hydrateProject";
-import { newId } from "./ids";
-import type { Project, WritingModeId } from "./model";
+import { openProjectInStores, reportOpenFailure } from "./openProject";
+import { newId } from "../common/ids";
+import type { Project, WritingModeId } from "../common/model";
 import { loadProject } from "./projectFile";
 import { isQlpPath } from "./projectFormat";
-import { useProjectStore } from "./projectStore";
 import { DEMO_PROJECT } from "./recentProjects";
-import { nameFromPath } from "./savePipeline";
+import { nameFromPath } from "../common/qlpPath";
 import {
   getDefaultDocumentsForMode,
   getDefaultMetadataForMode,
@@ -31,33 +29,26 @@ export function newProjectRecord(mode: WritingModeId): Project {
 
 /** "Start Writing": a new project of the mode with its default pages and metadata defaults only. */
 export function startWriting(mode: WritingModeId): void {
-  const ui = useUIStore.getState();
-  ui.setWritingMode(mode);
   const project = newProjectRecord(mode);
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  store.setDocuments(getDefaultDocumentsForMode(mode));
-  store.setSelectedNode(getFirstSelectedNodeId(mode));
-  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
-  store.setProjectMetadata(getDefaultMetadataForMode(mode));
-  useAIStore.getState().clearChat();
-  useProjectStore.getState().addRecentProject(project);
-  useUIStore.getState().setCurrentView("editor");
+  openProjectInStores(
+    {
+      project,
+      documents: getDefaultDocumentsForMode(mode),
+      selectedNodeId: getFirstSelectedNodeId(mode),
+      expandedNodeIds: new Set(getExpandableNodeIds(project.tree)),
+      metadata: getDefaultMetadataForMode(mode),
+    },
+    { chat: "clear" },
+  );
 }
 
 /** A card of the examples grid: a fresh copy of the example becomes the open project. */
 export function openExample(example: ExampleProject): void {
   const { project, documents, firstNodeId, metadata } = instantiateExample(example);
-  useUIStore.getState().setWritingMode(project.mode);
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  store.setDocuments(documents);
-  store.setSelectedNode(firstNodeId);
-  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
-  store.setProjectMetadata(metadata);
-  useAIStore.getState().clearChat();
-  useProjectStore.getState().addRecentProject(project);
-  useUIStore.getState().setCurrentView("editor");
+  openProjectInStores(
+    { project, documents, selectedNodeId: firstNodeId, expandedNodeIds: new Set(getExpandableNodeIds(project.tree)), metadata },
+    { chat: "clear" },
+  );
 }
 
 /** The name a project bound to a path takes: its last segment without ".qlp", or "Loaded Project". */
@@ -75,34 +66,40 @@ function bindNewProjectToPath(path: string, mode: WritingModeId): void {
     lastModified: utcDateString(),
     tree: getDefaultTreeForMode(mode),
   };
-  const store = useProjectStore.getState();
-  store.setCurrentProject(project);
-  store.setDocuments(getDefaultDocumentsForMode(mode));
-  store.setSelectedNode(getFirstSelectedNodeId(mode));
-  store.setExpandedNodeIds(new Set(getExpandableNodeIds(project.tree)));
-  useProjectStore.getState().addRecentProject(project);
-  useUIStore.getState().setWritingMode(mode);
-  useUIStore.getState().setCurrentView("editor");
-}
-
-async function openPickedPath(mode: WritingModeId): Promise<void> {
-  const picked = await openDialog({ multiple: false, directory: false, filters: OPEN_ANYTHING_FILTERS });
-  if (typeof picked !== "string") return;
-  if (!isQlpPath(picked) && (await openAnyPath(picked))) return;
-  const loaded = await loadProject(picked);
-  if (loaded) hydrateProject(loaded, picked);
-  else bindNewProjectToPath(picked, mode);
+  // The metadata and the chat stay as they are.
+  openProjectInStores(
+    {
+      project,
+      documents: getDefaultDocumentsForMode(mode),
+      selectedNodeId: getFirstSelectedNodeId(mode),
+      expandedNodeIds: new Set(getExpandableNodeIds(project.tree)),
+    },
+    { chat: "keep" },
+  );
 }
 
 /**
  * "Open File or Project": a picked project opens, a document is imported, nothing at the path
- * binds a new project to it. Whatever fails after that (the dialog, an import, a file that is
- * not a project) starts a new project instead, unbound, so a corrupt file is never written over.
+ * binds a new project to it. A picked file that cannot be opened (a damaged project, a failed
+ * import) is reported, and then a new project starts instead, unbound, so a corrupt file is
+ * never written over. A dialog that cannot be shown starts the new project without a word.
  */
 export async function openFileOrProject(mode: WritingModeId): Promise<void> {
+  let picked: unknown;
   try {
-    await openPickedPath(mode);
+    picked = await openDialog({ multiple: false, directory: false, filters: OPEN_ANYTHING_FILTERS });
   } catch {
+    startWriting(mode);
+    return;
+  }
+  if (typeof picked !== "string") return;
+  try {
+    if (!isQlpPath(picked) && (await openAnyPath(picked))) return;
+    const loaded = await loadProject(picked);
+    if (loaded) hydrateProject(loaded, picked);
+    else bindNewProjectToPath(picked, mode);
+  } catch (error) {
+    await reportOpenFailure(error, isImportExtension(fileExtension(picked)) ? "the file" : "the project");
     startWriting(mode);
   }
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { getDocumentKind } from "./documentKind";
-import { computeProgressPercent, WRITING_MODE_IDS, type WritingModeId } from "./model";
+import { computeProgressPercent, WRITING_MODE_IDS, type WritingModeId } from "../common/model";
 import { countContentWords } from "./wordCount";
 import {
   getDefaultDocumentsForMode,
@@ -38,15 +38,15 @@ describe("writing modes", () => {
       expect(getFirstSelectedNodeId(mode)).toBe(first);
       expect(getNodeIdsFromTree(tree)).toContain(first);
       expect(getExpandableNodeIds(tree)).toEqual(expandable);
-      expect(getDefaultMetadataForMode(mode)).toEqual(metadata);
-      expect(Object.keys(getDefaultDocumentsForMode(mode))).toContain(first);
+      expect(Object.fromEntries(getDefaultMetadataForMode(mode))).toEqual(metadata);
+      expect([...getDefaultDocumentsForMode(mode).keys()]).toContain(first);
     },
   );
 
   it("gives unknown modes empty defaults", () => {
     const unknown = "poem" as WritingModeId;
     expect(getDefaultTreeForMode(unknown)).toEqual([]);
-    expect(getDefaultDocumentsForMode(unknown)).toEqual({});
+    expect(getDefaultDocumentsForMode(unknown)).toEqual(new Map());
     expect(getFirstSelectedNodeId(unknown)).toBe("scene1-mysterious");
   });
 
@@ -58,18 +58,18 @@ describe("writing modes", () => {
 
   it("writes the exact default documents", () => {
     const book = getDefaultDocumentsForMode("book");
-    expect(book.characters).toEqual({
+    expect(book.get("characters")!).toEqual({
       title: "Characters",
       content: '{"type":"characters","characters":[]}',
       notes: "",
       kind: "characters",
     });
-    const scene = book["scene1-mysterious"].content;
+    const scene = book.get("scene1-mysterious")!.content;
     expect([scene.length, countContentWords(scene), scene.split("\n").length]).toEqual([246, 41, 3]);
     const essay = getDefaultDocumentsForMode("essay");
-    expect(essay.sources.content).toHaveLength(35);
-    expect(Object.keys(essay)).toEqual(["section-i", "sources"]);
-    expect(getDefaultDocumentsForMode("journal")["entry-today"]).toEqual({ title: "Today", content: "<p></p>", notes: "" });
+    expect(essay.get("sources")!.content).toHaveLength(35);
+    expect([...essay.keys()]).toEqual(["section-i", "sources"]);
+    expect(getDefaultDocumentsForMode("journal").get("entry-today")).toEqual({ title: "Today", content: "<p></p>", notes: "" });
   });
 
   it("keeps the goals folder childless and tags the first scene", () => {

@@ -1,6 +1,6 @@
 // The five writing modes and the page tree, documents and metadata that a new
 // project of each mode starts with. Every function returns new objects.
-import type { DocumentMap, ProjectMetadata, TreeNode, WritingModeId } from "./model";
+import type { DocumentMap, ProjectDocument, ProjectMetadata, TreeNode, WritingModeId } from "../common/model";
 
 /** Ids of the assistant's tool chips; each has one instruction text in the AI module. */
 export type AiToolId =
@@ -249,27 +249,27 @@ function emptyDocument(title: string) {
   return { title, content: "<p></p>", notes: "" };
 }
 
-/** A new copy of the documents that a project of the mode starts with; {} for an unknown mode. */
+/** A new copy of the documents that a project of the mode starts with; empty for an unknown mode. */
 export function getDefaultDocumentsForMode(mode: WritingModeId): DocumentMap {
   switch (mode) {
     case "book":
-      return {
-        characters: { title: "Characters", content: EMPTY_CHARACTERS_CONTENT, notes: "", kind: "characters" },
-        "scene1-mysterious": { title: "Scene 1: The Mysterious Stranger", content: BOOK_OPENING_SCENE, notes: "" },
-      };
+      return new Map<string, ProjectDocument>([
+        ["characters", { title: "Characters", content: EMPTY_CHARACTERS_CONTENT, notes: "", kind: "characters" }],
+        ["scene1-mysterious", { title: "Scene 1: The Mysterious Stranger", content: BOOK_OPENING_SCENE, notes: "" }],
+      ]);
     case "writer":
-      return { section1: emptyDocument("Section 1") };
+      return new Map([["section1", emptyDocument("Section 1")]]);
     case "essay":
-      return {
-        "section-i": emptyDocument("I. Introduction"),
-        sources: { title: "Sources / References", content: EMPTY_CITATIONS_CONTENT, notes: "", kind: "sources" },
-      };
+      return new Map<string, ProjectDocument>([
+        ["section-i", emptyDocument("I. Introduction")],
+        ["sources", { title: "Sources / References", content: EMPTY_CITATIONS_CONTENT, notes: "", kind: "sources" }],
+      ]);
     case "journal":
-      return { "entry-today": emptyDocument("Today") };
+      return new Map([["entry-today", emptyDocument("Today")]]);
     case "document":
-      return { document: emptyDocument("Document") };
+      return new Map([["document", emptyDocument("Document")]]);
     default:
-      return {};
+      return new Map();
   }
 }
 
@@ -288,10 +288,10 @@ export function getFirstSelectedNodeId(mode: WritingModeId): string {
 
 /** Each metadata field of the mode that has a default value, mapped to it. */
 export function getDefaultMetadataForMode(mode: WritingModeId): ProjectMetadata {
-  const metadata: ProjectMetadata = {};
+  const metadata = new Map<string, string>();
   const definition = Object.prototype.hasOwnProperty.call(WRITING_MODES, mode) ? WRITING_MODES[mode] : undefined;
   for (const field of definition?.metadataFields ?? []) {
-    if (field.defaultValue !== undefined) metadata[field.id] = field.defaultValue;
+    if (field.defaultValue !== undefined) metadata.set(field.id, field.defaultValue);
   }
   return metadata;
 }

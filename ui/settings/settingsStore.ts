@@ -1,8 +1,8 @@
 // The user's preferences, read once when the script loads and written back in
 // full at every change under "vantor-settings".
 import { create } from "zustand";
-import { isWritingModeId, type WritingModeId } from "../projects/model";
-import { safeLocalStorage } from "../shell/safeLocalStorage";
+import { isWritingModeId, type WritingModeId } from "../common/model";
+import { safeLocalStorage } from "../common/safeLocalStorage";
 
 export type ThemeSetting = "system" | "light" | "dark" | "twilight";
 

@@ -1,50 +1,82 @@
 // Turns a grid of cell texts into the grid of texts to show.
-import { EvaluationBudget, FormulaError, GENERIC_ERROR_TEXT } from "./formulaErrors";
-import { FormulaParser, type FormulaContext } from "./formulaParser";
-import { parseCellReference, tokenizeFormula, type FormulaToken } from "./formulaTokens";
-import { coerceText, formatFormulaNumber, type FormulaValue } from "./formulaValues";
+import {
+  DEPTH_ERROR,
+  FormulaError,
+  formulaError,
+  GENERIC_ERROR_TEXT,
+  MAX_EVALUATION_DEPTH,
+  MAX_EVALUATION_WORK,
+  WORK_EXHAUSTED,
+} from "./formulaErrors";
+import { compileFormula, type CompiledFormula, type FormulaContext } from "./formulaParser";
+import {
+  addToTotals,
+  coerceText,
+  formatFormulaNumber,
+  RangeValue,
+  type FormulaValue,
+  type RangeTotals,
+} from "./formulaValues";
 import type { SheetRows } from "./sheetContent";
 import { isNumericText } from "./sheetText";
 
 /** True when the text begins with "=" and has at least one more character. */
 export function isFormula(text: string): boolean {
-  return typeof text === "string" && text.length > 1 && text[0] === "=";
+  return typeof text === "string" && text.length > 1 && text.charCodeAt(0) === 61;
 }
-
-/** A rectangle of cells a formula may read, in grid coordinates. */
-interface CellArea {
-  c1: number;
-  r1: number;
-  c2: number;
-  r2: number;
-}
-
-const NOT_SEEN = 0;
-const VISITING = 1;
-const DONE = 2;
 
 /**
- * One evaluation of a grid: kept values, cells in progress and each formula's
- * tokens live here and die with the call.
+ * The running totals of ranges that share a top row and columns, as far down as
+ * they were read: a column of `=SUM(A$1:An)` reads each new row once.
+ */
+interface RunningRange {
+  /** The first row not yet added. */
+  nextRow: number;
+  totals: RangeTotals;
+}
+
+/**
+ * One evaluation of a grid: kept values, cells in progress, compiled formulas
+ * and range totals live here and die with the call.
  */
 class SheetEvaluation implements FormulaContext {
   readonly rowCount: number;
   readonly columnCount: number;
-  readonly budget = new EvaluationBudget();
-  private readonly values = new Map<number, FormulaValue>();
+  private readonly values: (FormulaValue | undefined)[];
   // Failures are kept like values. A formula error does not depend on where the
   // cell is reached from. A depth failure can, but only inside a reference
   // circle (every other cell finds the cells it reads already evaluated, see
   // `prepare`), and keeping it there bounds a long circle to linear work.
   private readonly errors = new Map<number, unknown>();
-  private readonly inProgress = new Set<number>();
-  private readonly tokens = new Map<number, FormulaToken[] | FormulaError>();
+  private readonly inProgress: Uint8Array;
+  private readonly running = new Map<number, RunningRange>();
+  /**
+   * For the dependency walk, per column (column-major, one extra slot per column
+   * as its end): the next row at or below a slot whose formula is still to be
+   * visited, as a disjoint-set forest with path halving. Non-formula cells and
+   * visited cells point one row down.
+   */
+  private readonly nextOpen: Int32Array;
+  private work = MAX_EVALUATION_WORK;
+  private depth = 0;
 
   constructor(private readonly rows: SheetRows) {
     this.rowCount = rows.length;
     let width = 0;
     for (const row of rows) if (Array.isArray(row) && row.length > width) width = row.length;
     this.columnCount = width;
+    const size = this.rowCount * width;
+    this.values = new Array<FormulaValue | undefined>(size);
+    this.inProgress = new Uint8Array(size);
+    const stride = this.rowCount + 1;
+    this.nextOpen = new Int32Array(stride * width);
+    for (let c = 0; c < width; c++) {
+      for (let r = 0; r < this.rowCount; r++) {
+        const slot = c * stride + r;
+        this.nextOpen[slot] = isFormula(this.text(c, r)) ? slot : slot + 1;
+      }
+      this.nextOpen[c * stride + this.rowCount] = c * stride + this.rowCount;
+    }
   }
 
   private key(col: number, row: number): number {
@@ -57,154 +89,175 @@ class SheetEvaluation implements FormulaContext {
     return typeof text === "string" ? text : "";
   }
 
-  private inGrid(col: number, row: number): boolean {
-    return row >= 0 && row < this.rowCount && col >= 0 && col < this.columnCount && Number.isInteger(row);
+  spend(units: number): void {
+    this.work -= units;
+    if (this.work < 0) throw WORK_EXHAUSTED;
   }
 
-  private formulaTokens(key: number, text: string): FormulaToken[] {
-    let tokens = this.tokens.get(key);
-    if (tokens === undefined) {
-      try {
-        tokens = tokenizeFormula(text.slice(1));
-      } catch (error) {
-        tokens = error as FormulaError;
-      }
-      this.tokens.set(key, tokens);
+  /** The row of the next formula still to visit in the column at or below `row`. */
+  private findOpen(col: number, row: number): number {
+    const base = col * (this.rowCount + 1);
+    const next = this.nextOpen;
+    let slot = base + row;
+    while (next[slot] !== slot) {
+      next[slot] = next[next[slot]];
+      slot = next[slot];
     }
-    if (tokens instanceof FormulaError) throw tokens;
-    return tokens;
+    return slot - base;
   }
 
-  getCell(col: number, row: number): FormulaValue {
-    if (!this.inGrid(col, row)) return "";
+  private markVisited(col: number, row: number): void {
+    const slot = col * (this.rowCount + 1) + row;
+    this.nextOpen[slot] = slot + 1;
+  }
+
+  getCell(col: number, row: number, compiled?: CompiledFormula): FormulaValue {
+    if (row < 0 || row >= this.rowCount || col < 0 || col >= this.columnCount) return "";
     const key = this.key(col, row);
-    if (this.inProgress.has(key)) throw new FormulaError("#CIRC!");
-    const kept = this.values.get(key);
+    if (this.inProgress[key] === 1) throw formulaError("#CIRC!");
+    const kept = this.values[key];
     if (kept !== undefined) return kept;
-    if (this.errors.has(key)) throw this.errors.get(key);
+    if (this.errors.size > 0 && this.errors.has(key)) throw this.errors.get(key);
 
     const text = this.text(col, row);
     let value: FormulaValue;
     if (isFormula(text)) {
-      this.budget.enter();
-      this.inProgress.add(key);
+      this.inProgress[key] = 1;
+      this.depth++;
       try {
-        value = new FormulaParser(this.formulaTokens(key, text), this).parse();
+        if (this.depth >= MAX_EVALUATION_DEPTH) throw DEPTH_ERROR;
+        const formula = compiled ?? compileFormula(text);
+        this.spend(formula.cost);
+        value = formula.run(this);
       } catch (error) {
         this.errors.set(key, error);
+        this.markVisited(col, row);
         throw error;
       } finally {
-        this.inProgress.delete(key);
-        this.budget.leave();
+        this.inProgress[key] = 0;
+        this.depth--;
       }
+      this.markVisited(col, row);
     } else {
       value = isNumericText(text) ? Number(text.trim()) : text;
     }
-    this.values.set(key, value);
+    this.values[key] = value;
     return value;
   }
 
-  /** The cells a formula names, clipped to the grid; over-approximates, never misses one. */
-  private referencedAreas(key: number, text: string): CellArea[] {
-    let tokens: FormulaToken[];
-    try {
-      tokens = this.formulaTokens(key, text);
-    } catch {
-      return [];
+  /**
+   * A rectangle's values, each cell read through `getCell` row by row, so the
+   * first failure in that order ends the formula. Rows that ranges with the same
+   * top row and columns already read are not read again: their totals are kept
+   * and extended, added in the same order, so sums come out bit for bit the same.
+   */
+  getRange(c1: number, r1: number, c2: number, r2: number): RangeValue {
+    this.spend(1);
+    const width = this.columnCount;
+    const id = (r1 * width + c1) * width + c2;
+    let run = this.running.get(id);
+    if (run === undefined) {
+      run = { nextRow: r1, totals: { sum: 0, count: 0, min: 0, max: 0, nonBlank: 0 } };
+      this.running.set(id, run);
     }
-    const areas: CellArea[] = [];
-    for (let i = 0; i < tokens.length; i++) {
-      const token = tokens[i];
-      if (token.type !== "ident") continue;
-      const start = parseCellReference(token.value);
-      if (!start) continue;
-      let end = start;
-      const colon = tokens[i + 1];
-      const after = tokens[i + 2];
-      if (colon && colon.type === "op" && colon.value === ":" && after && after.type === "ident") {
-        end = parseCellReference(after.value) ?? start;
-        i += 2;
+    const read = () => this.keptValues(c1, r1, c2, r2);
+    if (r2 >= run.nextRow - 1) {
+      const totals = { ...run.totals };
+      for (let r = run.nextRow; r <= r2; r++) {
+        this.spend(c2 - c1 + 1);
+        for (let c = c1; c <= c2; c++) addToTotals(totals, this.getCell(c, r));
+        // Only whole rows are kept: a failing cell leaves the run where it was.
+        run.totals.sum = totals.sum;
+        run.totals.count = totals.count;
+        run.totals.min = totals.min;
+        run.totals.max = totals.max;
+        run.totals.nonBlank = totals.nonBlank;
+        run.nextRow = r + 1;
       }
-      const area = {
-        c1: Math.max(0, Math.min(start.col, end.col)),
-        r1: Math.max(0, Math.min(start.row, end.row)),
-        c2: Math.min(this.columnCount - 1, Math.max(start.col, end.col)),
-        r2: Math.min(this.rowCount - 1, Math.max(start.row, end.row)),
-      };
-      if (area.c1 <= area.c2 && area.r1 <= area.r2) areas.push(area);
+      return new RangeValue(read, totals);
     }
-    return areas;
+    // A shorter range than the one read before: every cell is kept, add them again.
+    this.spend((r2 - r1 + 1) * (c2 - c1 + 1));
+    return new RangeValue(read);
+  }
+
+  /** The kept values of a rectangle whose cells have all been evaluated. */
+  private keptValues(c1: number, r1: number, c2: number, r2: number): FormulaValue[] {
+    const out: FormulaValue[] = [];
+    for (let r = r1; r <= r2; r++) for (let c = c1; c <= c2; c++) out.push(this.values[this.key(c, r)] ?? "");
+    return out;
   }
 
   /**
    * Evaluates the formula cells that `col`, `row` depends on before the cell
    * itself, deepest first, with an explicit stack. Each formula then finds the
    * cells it reads already kept, so a long chain of references never recurses;
-   * only a cycle still recurses, and the depth counter ends that in "#ERROR!".
+   * only a circle still recurses, and the depth counter ends that in "#ERROR!".
    * The result is the same as evaluating the cell directly, as every cell's
-   * outcome is the same wherever it is reached from.
+   * outcome is the same wherever it is reached from. Each formula cell is
+   * visited once per evaluation, however many ranges cover it.
    */
-  private prepare(col: number, row: number, state: Uint8Array): void {
+  private prepare(col: number, row: number): void {
     interface Frame {
-      key: number;
       col: number;
       row: number;
-      areas: CellArea[];
+      formula: CompiledFormula;
       area: number;
       c: number;
       r: number;
     }
     const open = (c: number, r: number): Frame => {
-      const key = this.key(c, r);
-      state[key] = VISITING;
-      const areas = this.referencedAreas(key, this.text(c, r));
-      return { key, col: c, row: r, areas, area: 0, c: areas[0]?.c1 ?? 0, r: areas[0]?.r1 ?? 0 };
+      this.markVisited(c, r);
+      const formula = compileFormula(this.text(c, r));
+      const first = formula.areas[0];
+      return { col: c, row: r, formula, area: 0, c: first?.c1 ?? 0, r: first?.r1 ?? 0 };
     };
     const stack: Frame[] = [open(col, row)];
     while (stack.length > 0) {
       const frame = stack[stack.length - 1];
       let pushed = false;
-      while (frame.area < frame.areas.length && !pushed) {
-        const area = frame.areas[frame.area];
-        const c = frame.c;
-        const r = frame.r;
-        // Advance the cursor over the area row by row before visiting the cell.
-        if (frame.c < area.c2) frame.c++;
-        else if (frame.r < area.r2) {
-          frame.c = area.c1;
-          frame.r++;
-        } else {
-          frame.area++;
-          const nextArea = frame.areas[frame.area];
-          if (nextArea) {
-            frame.c = nextArea.c1;
-            frame.r = nextArea.r1;
+      const areas = frame.formula.areas;
+      while (frame.area < areas.length && !pushed) {
+        const area = areas[frame.area];
+        // Only the part of an area within the rows is read.
+        const c2 = Math.min(area.c2, this.columnCount - 1);
+        const r2 = Math.min(area.r2, this.rowCount - 1);
+        const r = frame.c <= c2 && frame.r <= r2 ? this.findOpen(frame.c, frame.r) : r2 + 1;
+        if (r > r2) {
+          // This column of the area is done: go on with the next column or area.
+          if (frame.c < c2) {
+            frame.c++;
+            frame.r = area.r1;
+          } else {
+            frame.area++;
+            const next = areas[frame.area];
+            if (next) {
+              frame.c = next.c1;
+              frame.r = next.r1;
+            }
           }
-        }
-        const key = this.key(c, r);
-        if (state[key] !== NOT_SEEN || this.values.has(key) || this.errors.has(key)) continue;
-        if (!isFormula(this.text(c, r))) {
-          state[key] = DONE;
           continue;
         }
-        stack.push(open(c, r));
+        frame.r = r + 1;
+        stack.push(open(frame.c, r));
         pushed = true;
       }
       if (pushed) continue;
       stack.pop();
-      state[frame.key] = DONE;
       try {
-        this.getCell(frame.col, frame.row);
+        this.getCell(frame.col, frame.row, frame.formula);
       } catch {
         // The failure is shown when the walk reaches this cell.
       }
     }
   }
 
-  display(col: number, row: number, state: Uint8Array): string {
+  display(col: number, row: number): string {
     try {
       const key = this.key(col, row);
-      if (state[key] === NOT_SEEN && !this.values.has(key) && !this.errors.has(key)) this.prepare(col, row, state);
+      if (this.values[key] === undefined && !this.errors.has(key) && this.findOpen(col, row) === row) {
+        this.prepare(col, row);
+      }
       const value = this.getCell(col, row);
       return typeof value === "number" ? formatFormulaNumber(value) : coerceText(value);
     } catch (error) {
@@ -216,14 +269,13 @@ class SheetEvaluation implements FormulaContext {
 /**
  * The display grid of a sheet: every formula cell replaced by its value or error
  * code, every other cell passed on unchanged. Same shape as the input; never throws.
+ * One evaluation is bounded: texts a formula makes stop at 32,767 characters and
+ * the work it may spend is capped, both failing as "#ERROR!".
  */
 export function evaluateSheet(rows: SheetRows): SheetRows {
   if (!Array.isArray(rows)) return [];
   const evaluation = new SheetEvaluation(rows);
-  const state = new Uint8Array(evaluation.rowCount * evaluation.columnCount);
   return rows.map((cells, row) =>
-    Array.isArray(cells)
-      ? cells.map((text, col) => (isFormula(text) ? evaluation.display(col, row, state) : text))
-      : [],
+    Array.isArray(cells) ? cells.map((text, col) => (isFormula(text) ? evaluation.display(col, row) : text)) : [],
   );
 }

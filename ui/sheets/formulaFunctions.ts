@@ -1,17 +1,16 @@
 // The fifteen functions of the formula language.
-import { FormulaError } from "./formulaErrors";
+import { formulaError, MAX_FORMULA_TEXT_LENGTH, TEXT_TOO_LONG } from "./formulaErrors";
 import {
   coerceNumber,
   coerceText,
-  flattenArgs,
-  numericArgs,
+  numericArgValue,
   RangeValue,
   type FormulaArgument,
   type FormulaValue,
 } from "./formulaValues";
 import { isBlank } from "./sheetText";
 
-export type FormulaFunction = (args: FormulaArgument[]) => FormulaValue;
+export type FormulaFunction = (args: readonly FormulaArgument[]) => FormulaValue;
 
 /** A call without its required argument; shown as "#ERROR!", not as a formula error code. */
 export class MissingArgumentError extends Error {
@@ -21,19 +20,25 @@ export class MissingArgumentError extends Error {
   }
 }
 
-function single(args: FormulaArgument[], index: number): FormulaValue {
+/** A text a formula makes, refused beyond the longest text a cell may hold. */
+export function cappedText(text: string): string {
+  if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+  return text;
+}
+
+function single(args: readonly FormulaArgument[], index: number): FormulaValue {
   const arg = args[index];
-  if (arg instanceof RangeValue) throw new FormulaError("#VALUE!");
+  if (arg instanceof RangeValue) throw formulaError("#VALUE!");
   return arg;
 }
 
-function required(name: string, args: FormulaArgument[]): FormulaValue {
+function required(name: string, args: readonly FormulaArgument[]): FormulaValue {
   if (args.length === 0) throw new MissingArgumentError(name);
   return single(args, 0);
 }
 
-function textArgument(args: FormulaArgument[]): string {
-  if (args.length === 0) throw new FormulaError("#VALUE!");
+function textArgument(args: readonly FormulaArgument[]): string {
+  if (args.length === 0) throw formulaError("#VALUE!");
   return coerceText(single(args, 0));
 }
 
@@ -43,41 +48,90 @@ function isTruthy(value: FormulaValue): boolean {
   return !isBlank(value) && value !== "0";
 }
 
-function sum(args: FormulaArgument[]): number {
+/**
+ * The sum of the numbers of the arguments, added from left to right to 0. A range
+ * met while the running sum is still 0 adds the sum the evaluator keeps for it,
+ * which was added in the same order from 0, so the result is bit for bit the same.
+ */
+function sumOf(args: readonly FormulaArgument[]): number {
   let total = 0;
-  for (const n of numericArgs(args)) total += n;
+  for (const arg of args) {
+    if (arg instanceof RangeValue) {
+      if (total === 0) total = arg.totals.sum;
+      else for (const v of arg.values) total += numericArgValue(v) ?? 0;
+    } else {
+      const n = numericArgValue(arg);
+      if (n !== undefined) total += n;
+    }
+  }
   return total;
 }
 
-function extreme(args: FormulaArgument[], pick: (a: number, b: number) => number): number {
-  const numbers = numericArgs(args);
-  if (numbers.length === 0) return 0;
-  let result = numbers[0];
-  for (let i = 1; i < numbers.length; i++) result = pick(result, numbers[i]);
+function countOf(args: readonly FormulaArgument[]): number {
+  let count = 0;
+  for (const arg of args) {
+    if (arg instanceof RangeValue) count += arg.totals.count;
+    else if (numericArgValue(arg) !== undefined) count++;
+  }
+  return count;
+}
+
+/** The smallest or largest number of the arguments (the order does not change it); 0 when there are none. */
+function extreme(args: readonly FormulaArgument[], pick: (a: number, b: number) => number, largest: boolean): number {
+  let result = 0;
+  let any = false;
+  const take = (n: number) => {
+    result = any ? pick(result, n) : n;
+    any = true;
+  };
+  for (const arg of args) {
+    if (arg instanceof RangeValue) {
+      const totals = arg.totals;
+      if (totals.count > 0) take(largest ? totals.max : totals.min);
+    } else {
+      const n = numericArgValue(arg);
+      if (n !== undefined) take(n);
+    }
+  }
   return result;
 }
 
-function concat(args: FormulaArgument[]): string {
+function concat(args: readonly FormulaArgument[]): string {
   let text = "";
-  for (const v of flattenArgs(args)) text += coerceText(v);
+  for (const arg of args) {
+    if (arg instanceof RangeValue) {
+      for (const v of arg.values) {
+        text += coerceText(v);
+        if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+      }
+    } else {
+      text += coerceText(arg);
+      if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+    }
+  }
   return text;
 }
 
 const FUNCTIONS: Record<string, FormulaFunction> = {
-  SUM: sum,
+  SUM: sumOf,
   AVERAGE: (args) => {
-    const numbers = numericArgs(args);
-    if (numbers.length === 0) throw new FormulaError("#DIV/0!");
-    let total = 0;
-    for (const n of numbers) total += n;
-    return total / numbers.length;
+    const count = countOf(args);
+    if (count === 0) throw formulaError("#DIV/0!");
+    return sumOf(args) / count;
   },
-  MIN: (args) => extreme(args, Math.min),
-  MAX: (args) => extreme(args, Math.max),
-  COUNT: (args) => numericArgs(args).length,
-  COUNTA: (args) => flattenArgs(args).filter((v) => typeof v !== "string" || !isBlank(v)).length,
+  MIN: (args) => extreme(args, Math.min, false),
+  MAX: (args) => extreme(args, Math.max, true),
+  COUNT: countOf,
+  COUNTA: (args) => {
+    let count = 0;
+    for (const arg of args) {
+      if (arg instanceof RangeValue) count += arg.totals.nonBlank;
+      else if (typeof arg !== "string" || !isBlank(arg)) count++;
+    }
+    return count;
+  },
   IF: (args) => {
-    if (args.length < 2) throw new FormulaError("#VALUE!");
+    if (args.length < 2) throw formulaError("#VALUE!");
     const condition = single(args, 0);
     const chosen = isTruthy(condition) ? 1 : 2;
     if (chosen >= args.length) return "";
@@ -93,13 +147,13 @@ const FUNCTIONS: Record<string, FormulaFunction> = {
   ABS: (args) => Math.abs(coerceNumber(required("ABS", args))),
   SQRT: (args) => {
     const n = coerceNumber(required("SQRT", args));
-    if (n < 0) throw new FormulaError("#VALUE!");
+    if (n < 0) throw formulaError("#VALUE!");
     return Math.sqrt(n);
   },
   CONCAT: concat,
   CONCATENATE: concat,
-  UPPER: (args) => textArgument(args).toUpperCase(),
-  LOWER: (args) => textArgument(args).toLowerCase(),
+  UPPER: (args) => cappedText(textArgument(args).toUpperCase()),
+  LOWER: (args) => cappedText(textArgument(args).toLowerCase()),
   LEN: (args) => textArgument(args).length,
 };
 

@@ -1,12 +1,79 @@
 // Values of the formula language and their conversions.
-import { FormulaError } from "./formulaErrors";
+import { formulaError } from "./formulaErrors";
 import { numericTextValue, shortestNumberText, isBlank } from "./sheetText";
 
 export type FormulaValue = number | string | boolean;
 
-/** The values of a rectangle of cells, row by row; exists only as a function argument. */
+/**
+ * What the aggregate functions need of a range, over the numbers `numericArgs`
+ * takes from it: their sum added in range order from 0, their count, smallest
+ * and largest (0 when there are none), and how many values are not blank texts.
+ */
+export interface RangeTotals {
+  sum: number;
+  count: number;
+  min: number;
+  max: number;
+  nonBlank: number;
+}
+
+/** The number `numericArgs` takes from one value, or undefined when it skips the value. */
+export function numericArgValue(v: FormulaValue): number | undefined {
+  if (typeof v === "number") return v;
+  if (typeof v === "boolean") return v ? 1 : 0;
+  return isBlank(v) ? undefined : numericTextValue(v);
+}
+
+/** Totals of a list of values, in order. */
+export function totalsOf(values: readonly FormulaValue[]): RangeTotals {
+  const totals: RangeTotals = { sum: 0, count: 0, min: 0, max: 0, nonBlank: 0 };
+  for (const v of values) addToTotals(totals, v);
+  return totals;
+}
+
+export function addToTotals(totals: RangeTotals, v: FormulaValue): void {
+  if (typeof v !== "string" || !isBlank(v)) totals.nonBlank++;
+  const n = numericArgValue(v);
+  if (n === undefined) return;
+  totals.sum += n;
+  if (totals.count === 0) {
+    totals.min = n;
+    totals.max = n;
+  } else {
+    totals.min = Math.min(totals.min, n);
+    totals.max = Math.max(totals.max, n);
+  }
+  totals.count++;
+}
+
+/**
+ * The values of a rectangle of cells, row by row; exists only as a function
+ * argument. The values list is made only when a function asks for it, and the
+ * evaluator may hand over the totals it already keeps for the range.
+ */
 export class RangeValue {
-  constructor(readonly values: FormulaValue[]) {}
+  private list: readonly FormulaValue[] | undefined;
+  private sums: RangeTotals | undefined;
+  private read: (() => readonly FormulaValue[]) | undefined;
+
+  constructor(values: readonly FormulaValue[] | (() => readonly FormulaValue[]), totals?: RangeTotals) {
+    if (typeof values === "function") this.read = values;
+    else this.list = values;
+    this.sums = totals;
+  }
+
+  get values(): readonly FormulaValue[] {
+    if (this.list === undefined) {
+      this.list = this.read ? this.read() : [];
+      this.read = undefined;
+    }
+    return this.list;
+  }
+
+  get totals(): RangeTotals {
+    if (this.sums === undefined) this.sums = totalsOf(this.values);
+    return this.sums;
+  }
 }
 
 export type FormulaArgument = FormulaValue | RangeValue;
@@ -16,7 +83,7 @@ export function coerceNumber(value: FormulaValue): number {
   if (typeof value === "number") return value;
   if (typeof value === "boolean") return value ? 1 : 0;
   const n = numericTextValue(value);
-  if (n === undefined) throw new FormulaError("#VALUE!");
+  if (n === undefined) throw formulaError("#VALUE!");
   return n;
 }
 
@@ -28,7 +95,7 @@ export function coerceText(value: FormulaValue): string {
 }
 
 /** Every value of the arguments, ranges flattened in order. */
-export function flattenArgs(args: FormulaArgument[]): FormulaValue[] {
+export function flattenArgs(args: readonly FormulaArgument[]): FormulaValue[] {
   const out: FormulaValue[] = [];
   for (const arg of args) {
     if (arg instanceof RangeValue) for (const v of arg.values) out.push(v);
@@ -38,15 +105,11 @@ export function flattenArgs(args: FormulaArgument[]): FormulaValue[] {
 }
 
 /** The numbers among the arguments: booleans as 1 and 0, numeric texts by value; blank and other texts skipped. */
-export function numericArgs(args: FormulaArgument[]): number[] {
+export function numericArgs(args: readonly FormulaArgument[]): number[] {
   const out: number[] = [];
   for (const v of flattenArgs(args)) {
-    if (typeof v === "number") out.push(v);
-    else if (typeof v === "boolean") out.push(v ? 1 : 0);
-    else if (!isBlank(v)) {
-      const n = numericTextValue(v);
-      if (n !== undefined) out.push(n);
-    }
+    const n = numericArgValue(v);
+    if (n !== undefined) out.push(n);
   }
   return out;
 }
@@ -55,8 +118,43 @@ export function numericArgs(args: FormulaArgument[]): number[] {
  * The display text of a number: rounded to 12 significant digits (toPrecision
  * rounds the exact binary value, a tie away from zero), then written in its
  * shortest form. Infinities and NaN show "#VALUE!".
+ *
+ * A decimal of at most 12 digits reads back from its nearest double unchanged,
+ * so the shortest text of the rounded value is the rounded digits without their
+ * trailing zeros; they are laid out here by the shortest-number-text rule rather
+ * than parsed and printed again.
  */
 export function formatFormulaNumber(n: number): string {
   if (!Number.isFinite(n)) return "#VALUE!";
-  return shortestNumberText(Number(n.toPrecision(12)));
+  // An integer of at most 12 digits is its own rounding.
+  if (Number.isInteger(n) && n < 1e12 && n > -1e12) return shortestNumberText(n);
+  let text = n.toPrecision(12);
+  let sign = "";
+  if (text.charCodeAt(0) === 45) {
+    sign = "-";
+    text = text.slice(1);
+  }
+  let exponent = 0;
+  const e = text.indexOf("e");
+  if (e !== -1) {
+    exponent = Number(text.slice(e + 1));
+    text = text.slice(0, e);
+  }
+  const point = text.indexOf(".");
+  const whole = point === -1 ? text : text.slice(0, point);
+  let digits = point === -1 ? whole : whole + text.slice(point + 1);
+  // The value is 0.digits × 10^at.
+  let at = whole.length + exponent;
+  let lead = 0;
+  while (lead < digits.length - 1 && digits.charCodeAt(lead) === 48) lead++;
+  at -= lead;
+  let end = digits.length;
+  while (end > lead + 1 && digits.charCodeAt(end - 1) === 48) end--;
+  digits = digits.slice(lead, end);
+  const k = digits.length;
+  if (k <= at && at <= 21) return sign + digits + "0".repeat(at - k);
+  if (0 < at && at <= 21) return sign + digits.slice(0, at) + "." + digits.slice(at);
+  if (-6 < at && at <= 0) return sign + "0." + "0".repeat(-at) + digits;
+  const power = at - 1;
+  return sign + digits[0] + (k > 1 ? "." + digits.slice(1) : "") + "e" + (power < 0 ? "-" : "+") + Math.abs(power);
 }

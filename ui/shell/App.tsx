@@ -3,13 +3,14 @@ import { useCallback, useEffect } from "react";
 import "../ai/registerAi";
 import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
+import { useAutoSave } from "../projects/savedState";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
-import { WRITING_MODE_IDS } from "../projects/model";
+import { WRITING_MODE_IDS } from "../common/model";
 import { WRITING_MODES } from "../projects/writingModes";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { UpdateDialog } from "../settings/UpdateDialog";
 import { useUpdateStore } from "../settings/updateStore";
-import { useProjectActions } from "../projects/useProjectActions";
+import { useProjectActions } from "./useProjectActions";
 import { AccountDialog } from "../ai/AccountDialog";
 import { AiGateDialog } from "../ai/AiGateDialog";
 import { useSessionCheck, WelcomeScreen } from "./accountWiring";
@@ -19,9 +20,8 @@ import { useGlobalShortcuts } from "./globalShortcuts";
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
 import { THEME_OPTIONS } from "./theme";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import {
-  useAutoSave,
   useCloseRequest,
   useDraftClearing,
   useDraftTimer,

@@ -1,9 +1,10 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { DocumentKind, Project, TreeNode } from "../projects/model";
+import type { DocumentKind, Project, TreeNode } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { CenterPane } from "./CentrePane";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { asMap } from "../testing/maps";
 
 const CHARACTERS = '{"type":"characters","characters":[]}';
 const SHEET = '{"type":"sheet","rows":[["1"]]}';
@@ -12,7 +13,7 @@ function show(node: TreeNode, doc?: { content: string; kind?: DocumentKind }): v
   const project: Project = { id: "p", name: "P", mode: "book", lastModified: "2026-01-01", tree: [node] };
   const store = useProjectStore.getState();
   store.setCurrentProject(project);
-  store.setDocuments(doc ? { [node.id]: { title: node.label, notes: "", ...doc } } : {});
+  store.setDocuments(doc ? asMap({ [node.id]: { title: node.label, notes: "", ...doc } }) : new Map());
   store.setSelectedNode(node.id);
 }
 
@@ -30,7 +31,7 @@ describe("CenterPane dispatch", () => {
     ["a label with GOALS", node("g", "Weekly GOALS"), { content: "<p></p>" }, "goals-page"],
     ["kind sheet holding a character list", node("c", "Cast"), { content: CHARACTERS, kind: "sheet" }, "character-builder"],
     ["kind sources with broken content", node("s", "Refs"), { content: "{oops", kind: "sources" }, "citation-manager"],
-    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "pending-sheet-editor"],
+    ["sheet content without a kind", node("t", "Budget"), { content: SHEET }, "sheet-editor"],
     ["a page without a document", node("x", "Draft"), undefined, "text-editor-pane"],
   ])("%s", (_what, tree, doc, testId) => {
     show(tree, doc);

@@ -2,14 +2,14 @@
 import { getDocumentKind } from "../projects/documentKind";
 import { useProjectStore } from "../projects/projectStore";
 import { DocumentTitleBar, EditorStatusBar, FormattingToolbar, TextEditorPane } from "./editorViews";
-import { isGoalsPage } from "./goalsPage";
+import { isGoalsPage } from "../projects/goalsPage";
 import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./pendingViews";
 
 const CARD = "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-sm";
 
 /** The body for the selected page's stored document; no document or no selection gives the text editor. */
 function PageBody() {
-  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents[s.selectedNodeId] : undefined));
+  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents.get(s.selectedNodeId) : undefined));
   switch (kind) {
     case "characters":
       return <CharacterBuilder />;

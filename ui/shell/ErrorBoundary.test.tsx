@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { readDraft } from "../projects/recoveryDraft";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const project: Project = { id: "p1", name: "Harbour", mode: "document", lastModified: "2026-01-01", tree: [] };
 
@@ -22,6 +23,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
 });
 
@@ -45,7 +47,8 @@ describe("error screen", () => {
 
   it("Back to dashboard keeps the unsaved work as a draft, then shows the start screen with no project", () => {
     useProjectStore.getState().setCurrentProject(project);
-    useUIStore.setState({ currentView: "editor", isSaved: false, isLocked: true });
+    useSavedStateStore.setState({ isSaved: false });
+    useUIStore.setState({ currentView: "editor", isLocked: true });
     render(
       <ErrorBoundary>
         <Fragile />
@@ -56,7 +59,7 @@ describe("error screen", () => {
     expect(readDraft()?.project.name).toBe("Harbour");
     expect(useProjectStore.getState().currentProject).toBeNull();
     const ui = useUIStore.getState();
-    expect([ui.currentView, ui.isSaved, ui.isLocked]).toEqual(["welcome", false, true]);
+    expect([ui.currentView, useSavedStateStore.getState().isSaved, ui.isLocked]).toEqual(["welcome", false, true]);
     expect(screen.getByText("back again")).toBeTruthy();
   });
 

@@ -3,7 +3,7 @@ import { Component, type ErrorInfo, type ReactNode } from "react";
 import { TriangleAlert } from "lucide-react";
 import { useProjectStore } from "../projects/projectStore";
 import { writeDraft } from "../projects/recoveryDraft";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 interface ErrorBoundaryState {
   error: unknown;

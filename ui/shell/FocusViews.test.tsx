@@ -1,9 +1,9 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { WRITING_MODE_IDS } from "../projects/model";
+import { WRITING_MODE_IDS } from "../common/model";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FocusZones } from "./FocusViews";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const kebab = (name: string) => name.replace(/([a-z0-9])([A-Z])/g, "$1-$2").toLowerCase();
 

@@ -3,14 +3,14 @@ import { EditorContent } from "@tiptap/react";
 import "../editor/editor.css";
 import { Brain, ChartColumn, Triangle, type LucideIcon } from "lucide-react";
 import { getDocumentKind } from "../projects/documentKind";
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { treeIcon } from "../projects/treeIcons";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FindReplaceBar, useEditorContextMenu, useTextEditor } from "./editorViews";
 import { chooseFocusZone } from "./focusZones";
 import { CharacterBuilder, CitationManager, IdeaSuggestionCard, SheetEditor } from "./pendingViews";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 /** Zone icons that the tree's icon table does not hold. */
 const ZONE_ONLY_ICONS: Readonly<Record<string, LucideIcon>> = { Brain, ChartColumn };
@@ -68,7 +68,7 @@ export function FocusTextEditor() {
 }
 
 function FocusBody() {
-  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents[s.selectedNodeId] : undefined));
+  const kind = useProjectStore((s) => getDocumentKind(s.selectedNodeId ? s.documents.get(s.selectedNodeId) : undefined));
   if (kind === "characters") return <CharacterBuilder />;
   if (kind === "sources") return <CitationManager />;
   if (kind === "sheet") return <SheetEditor />;

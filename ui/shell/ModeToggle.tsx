@@ -1,5 +1,5 @@
 // The Normal/Focus pill of the normal top bar.
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 const PILL = "rounded-full px-5 py-1 text-sm font-medium transition-colors duration-200";
 const ON = "bg-[#E8861A] text-white";

@@ -1,15 +1,17 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { ProjectsSidebar } from "./ProjectsSidebar";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const project = (id: string, path?: string): Project => ({ id, name: `Project ${id}`, mode: "book", lastModified: "2026-01-01", tree: [], path });
 
 beforeEach(() => {
   useProjectStore.setState({ ...useProjectStore.getInitialState(), recentProjects: [] }, true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.getState().setCurrentProject(project("open", "/p/open.qlp"));
 });
 afterEach(cleanup);
@@ -26,7 +28,7 @@ describe("ProjectsSidebar renaming the project", () => {
     render(<ProjectsSidebar />);
     rename(typed);
     expect(useProjectStore.getState().currentProject!.name).toBe("Project open");
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
   });
 
   it("Escape keeps the name, also when the removed field's blur follows at once", () => {
@@ -40,14 +42,14 @@ describe("ProjectsSidebar renaming the project", () => {
     });
     expect(screen.queryByLabelText("Project name")).toBeNull();
     expect(useProjectStore.getState().currentProject!.name).toBe("Project open");
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
   });
 
   it("takes a new trimmed name and marks the project unsaved", () => {
     render(<ProjectsSidebar />);
     rename("  Harbour ");
     expect(useProjectStore.getState().currentProject!.name).toBe("Harbour");
-    expect(useUIStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 });
 

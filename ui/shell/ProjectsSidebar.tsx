@@ -1,14 +1,15 @@
 // The left column of the normal layout: recent projects, the project's name and the binder.
 import { useCallback, useRef, useState } from "react";
 import { ChevronDown, Folder, Pencil, Plus } from "lucide-react";
-import type { Project } from "../projects/model";
+import type { Project } from "../common/model";
 import { ProjectTree } from "../projects/ProjectTree";
 import { useProjectStore } from "../projects/projectStore";
-import { openRecentProject } from "../projects/openRecentProject";
-import { useProjectActions } from "../projects/useProjectActions";
+import { openRecentProjectReporting } from "../projects/openRecentProject";
+import { useProjectActions } from "./useProjectActions";
 import { JournalCalendar } from "./pendingViews";
 import { useOutsidePress } from "./useOutsidePress";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { markEdited } from "../projects/savedState";
 
 /** Rows of the Workspace drop-down. */
 export const RECENT_MENU_LIMIT = 5;
@@ -25,7 +26,7 @@ function WorkspaceMenu({ onNew }: { onNew: () => void }) {
   const choose = (entry: Project) => {
     if (!entry.path) return;
     setOpen(false);
-    void openRecentProject(entry).catch((error) => console.error("Opening the recent project failed", error));
+    void openRecentProjectReporting(entry);
   };
 
   return (
@@ -90,7 +91,7 @@ export function renameProject(typed: string): void {
   const name = typed.trim();
   if (name === "" || name === currentProject.name) return;
   setCurrentProject({ ...currentProject, name });
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 function ProjectName() {

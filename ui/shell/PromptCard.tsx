@@ -1,6 +1,6 @@
 // The shared look of the two unsaved-work prompts: heading, question and three stacked answers.
 import type { ReactNode } from "react";
-import { useUIStore } from "./uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 export interface PromptCardProps {
   question: string;
@@ -37,7 +37,7 @@ function PromptButton({
 }
 
 export function PromptCard({ question, primaryLabel, onPrimary, onSecondary, onCancel, dialog, testId }: PromptCardProps) {
-  const isSaving = useUIStore((s) => s.isSaving);
+  const isSaving = useSavedStateStore((s) => s.isSaving);
   const dialogProps = dialog ? { role: "dialog", "aria-modal": true, "aria-label": "Unsaved changes" } : {};
   // The backdrop takes no clicks and the prompt no keys: only its buttons answer it.
   return (

@@ -1,9 +1,9 @@
 // The right column of the normal layout: the assistant, and scene notes while the chat is empty.
 import { useAIStore } from "../ai/aiStore";
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import { WRITING_MODES } from "../projects/writingModes";
 import { AssistantPanel, SceneNotesPanel } from "./pendingViews";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 export function RightSidebar() {
   const collapsed = useUIStore((s) => s.rightSidebarCollapsed);

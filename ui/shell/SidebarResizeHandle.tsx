@@ -1,7 +1,7 @@
 // The strip between a sidebar and the centre pane: drag to resize, double-click to reset, button to collapse.
 import { useEffect, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { ChevronLeft, ChevronRight } from "lucide-react";
-import { useUIStore, type SidebarSide } from "./uiStore";
+import { useUIStore, type SidebarSide } from "../common/uiStore";
 
 /** The sidebar width for a pointer at `clientX`: from the window's left edge, or from its right edge. */
 export function widthFromPointer(side: SidebarSide, clientX: number, innerWidth: number): number {

@@ -1,9 +1,11 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const host = vi.hoisted(() => ({ setTitle: vi.fn(async (_title: string) => {}) }));
 vi.mock("../host", () => host);
@@ -17,7 +19,7 @@ const actions = vi.hoisted(() => ({
   handleExport: vi.fn(async (_format: string) => {}),
   handleCompile: vi.fn(async (_format: string) => {}),
 }));
-vi.mock("../projects/useProjectActions", () => ({ useProjectActions: () => actions }));
+vi.mock("./useProjectActions", () => ({ useProjectActions: () => actions }));
 
 const { TopBar } = await import("./TopBar");
 
@@ -27,11 +29,11 @@ function openProject(name = "Harbour"): void {
   const project: Project = { id: "p", name, mode: "book", lastModified: "2026-01-01", tree: [] };
   const store = useProjectStore.getState();
   store.setCurrentProject(project);
-  store.setDocuments({
+  store.setDocuments(asMap({
     a: { title: "A", content: words(100), notes: "" },
     b: { title: "B", content: words(100), notes: "" },
     c: { title: "C", content: words(100), notes: "" },
-  });
+  }));
   store.setSelectedNode("b");
 }
 
@@ -40,6 +42,7 @@ const lastTitle = () => host.setTitle.mock.calls.at(-1)?.[0];
 beforeEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   host.setTitle.mockClear();
   host.setTitle.mockImplementation(async () => {});
@@ -52,9 +55,9 @@ describe("TopBar window title", () => {
     openProject();
     render(<TopBar />);
     expect(lastTitle()).toBe("Harbour — Quillary");
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     expect(lastTitle()).toBe("Harbour • — Quillary");
-    act(() => useUIStore.getState().setSaveStatus(false, true));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, true));
     expect(lastTitle()).toBe("Harbour — Quillary");
   });
 
@@ -88,7 +91,7 @@ describe("TopBar word total and writing mode", () => {
     expect(useUIStore.getState().writingMode).toBe("essay");
     expect(useProjectStore.getState().currentProject!.mode).toBe("essay");
     expect(screen.getByTestId("save-state").textContent).toBe("Unsaved");
-    expect(Object.keys(useProjectStore.getState().documents)).toEqual(["a", "b", "c"]);
+    expect([...useProjectStore.getState().documents.keys()]).toEqual(["a", "b", "c"]);
   });
 });
 

@@ -2,17 +2,19 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Clock, Lock, Menu } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
-import { WRITING_MODE_IDS, type WritingModeId } from "../projects/model";
+import { WRITING_MODE_IDS, type WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { useProjectActions } from "../projects/useProjectActions";
+import { useProjectActions } from "./useProjectActions";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FileMenu } from "./FileMenu";
 import { ModeToggle } from "./ModeToggle";
 import { AccountButton, UserAvatar } from "./pendingViews";
 import { formatSessionDuration } from "./sessionDuration";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import { useTotalWordCount } from "./useTotalWordCount";
 import { useWindowTitle } from "./useWindowTitle";
+import { markEdited } from "../projects/savedState";
+import { useSavedStateStore } from "../projects/savedState";
 
 /** How often the session clock is recomputed. */
 export const SESSION_TICK_MS = 30_000;
@@ -102,14 +104,14 @@ function changeWritingMode(mode: WritingModeId): void {
   const { currentProject, setCurrentProject } = useProjectStore.getState();
   if (!currentProject) return;
   setCurrentProject({ ...currentProject, mode });
-  useUIStore.getState().setSaveStatus(false, false);
+  markEdited();
 }
 
 const wordFormat = new Intl.NumberFormat();
 
 function SaveState() {
-  const isSaving = useUIStore((s) => s.isSaving);
-  const isSaved = useUIStore((s) => s.isSaved);
+  const isSaving = useSavedStateStore((s) => s.isSaving);
+  const isSaved = useSavedStateStore((s) => s.isSaved);
   // The three labels share one grid cell, the two not shown kept invisible, so the label's width
   // is the widest one's and the bar's centre does not move when the state changes.
   const labels = ["Saving...", "Saved", "Unsaved"];

@@ -1,5 +1,5 @@
 // Asks before the open project is closed or left for a new one.
-import type { UnsavedPromptAction } from "./uiStore";
+import type { UnsavedPromptAction } from "../common/uiStore";
 import { PromptCard } from "./PromptCard";
 
 export const CLOSE_QUESTION = "Do you want to save your changes before closing this project?";

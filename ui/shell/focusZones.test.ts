@@ -1,9 +1,10 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Project, TreeNode, WritingModeId } from "../projects/model";
+import type { Project, TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { getDefaultDocumentsForMode, getDefaultTreeForMode, getFirstSelectedNodeId } from "../projects/writingModes";
 import { chooseFocusZone, findZoneNode, normalizeZoneLabel, resolveFocusZone } from "./focusZones";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const node = (id: string, label: string, children?: TreeNode[]): TreeNode => ({ id, label, icon: "FileText", depth: 1, children });
 
@@ -13,7 +14,8 @@ function startProject(mode: WritingModeId): void {
   store.setCurrentProject(project);
   store.setDocuments(getDefaultDocumentsForMode(mode));
   store.setSelectedNode(getFirstSelectedNodeId(mode));
-  useUIStore.setState({ writingMode: mode, focusMode: true, isSaved: true });
+  useSavedStateStore.setState({ isSaved: true });
+  useUIStore.setState({ writingMode: mode, focusMode: true });
 }
 
 const state = () => useProjectStore.getState();
@@ -23,6 +25,7 @@ const topLabels = () => state().currentProject!.tree.map((n) => n.label);
 beforeEach(() => {
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
 });
 
 describe("finding a zone's page", () => {
@@ -52,7 +55,7 @@ describe("chooseFocusZone", () => {
     chooseFocusZone("dailyGoals");
     expect(selected()).toBe("goalsStats");
     expect(useUIStore.getState().focusMode).toBe(false);
-    expect(useUIStore.getState().isSaved).toBe(true);
+    expect(useSavedStateStore.getState().isSaved).toBe(true);
   });
 
   it("adds a missing Goals & Stats page once, then finds it by its label", () => {
@@ -63,7 +66,7 @@ describe("chooseFocusZone", () => {
     const added = state().currentProject!.tree.at(-1)!;
     expect(added).toMatchObject({ label: "Goals & Stats", icon: "BarChart3", depth: 1 });
     expect(selected()).toBe(added.id);
-    expect(useUIStore.getState().isSaved).toBe(false);
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
     expect(useUIStore.getState().focusMode).toBe(false);
 
     useUIStore.setState({ focusMode: true });
@@ -76,7 +79,7 @@ describe("chooseFocusZone", () => {
     chooseFocusZone("reflect");
     const added = state().currentProject!.tree.at(-1)!;
     expect(added.label).toBe("Reflections");
-    expect(state().documents[added.id].kind).toBe("text");
+    expect(state().documents.get(added.id)!.kind).toBe("text");
     expect(useUIStore.getState().focusMode).toBe(true);
   });
 

@@ -1,9 +1,10 @@
 // The focus layout's zones: which page each one reaches, and the page made when the project lacks it.
-import type { DocumentKind, TreeNode, WritingModeId } from "../projects/model";
+import type { DocumentKind, TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { WRITING_MODES } from "../projects/writingModes";
-import { isGoalsNode } from "./goalsPage";
-import { useUIStore } from "./uiStore";
+import { isGoalsNode } from "../projects/goalsPage";
+import { useUIStore } from "../common/uiStore";
+import { markEdited } from "../projects/savedState";
 
 /** Tree-node keys tried for a zone, in order; an aliased zone never tries its own id. */
 export const FOCUS_ZONE_ALIASES: Readonly<Record<string, readonly string[]>> = {
@@ -85,7 +86,7 @@ export function chooseFocusZone(zoneId: string): void {
     const made = zoneDefault(zoneId, ui.writingMode);
     const id = projects.addTreeNode(null, { label: made.label, icon: made.icon, kind: made.kind });
     if (!id) return;
-    ui.setSaveStatus(false, false);
+    markEdited();
     target = { id, label: made.label };
   }
   useProjectStore.getState().setSelectedNode(target.id);

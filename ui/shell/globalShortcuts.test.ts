@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createElement } from "react";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { handleShortcutKey, matchShortcut, useGlobalShortcuts } from "./globalShortcuts";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 afterEach(() => {
   cleanup();

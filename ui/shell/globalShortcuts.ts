@@ -1,6 +1,6 @@
 // The three keyboard shortcuts that act in every view, whatever holds the focus.
 import { useEffect } from "react";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
 export type ShortcutName = "save" | "toggleFocus" | "findReplace";
 

@@ -1,12 +1,13 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useEditorInstanceStore } from "../editor/editorInstanceStore";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { CenterPane } from "./CentrePane";
 import { FocusContent } from "./FocusViews";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { asMap } from "../testing/maps";
 
 // The two layouts' page views, swapped by the focus flag as the root swaps the layouts.
 function Layouts() {
@@ -24,7 +25,7 @@ function openProject(content: string, kind?: "sheet"): void {
   };
   const store = useProjectStore.getState();
   store.setCurrentProject(project);
-  store.setDocuments({ a: { title: "Opening", content, notes: "", kind } });
+  store.setDocuments(asMap({ a: { title: "Opening", content, notes: "", kind } }));
   store.setSelectedNode("a");
   useEditorStore.getState().setContent(content);
 }
@@ -58,8 +59,10 @@ describe("switching between the normal and the focus layout", () => {
     render(<Layouts />);
     expect(screen.queryByTestId("text-editor")).toBeNull();
     expect(document.body.textContent).not.toContain('"type"');
+    expect((screen.getByLabelText("Cell A1") as HTMLInputElement).value).toBe("a");
     act(() => useUIStore.getState().toggleFocusMode());
     expect(screen.queryByTestId("text-editor")).toBeNull();
     expect(document.body.textContent).not.toContain('"type"');
+    expect(screen.getByTestId("focus-content").contains(screen.getByLabelText("Cell A1"))).toBe(true);
   });
 });

@@ -6,21 +6,24 @@ vi.mock("../host", () => host);
 vi.mock("../projects/projectStore", () => ({ useProjectStore: { getState: () => project } }));
 
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 /** A save that ends with the given saved flag, as the pipeline does (failed or cancelled: false). */
 const saveEndingSaved = (saved: boolean) =>
   vi.fn(async () => {
-    useUIStore.getState().setSaveStatus(false, saved);
+    useSavedStateStore.getState().setSaveStatus(false, saved);
   });
 
 beforeEach(() => {
   host.closeWindow.mockResolvedValue(undefined);
   host.destroyWindow.mockResolvedValue(undefined);
-  useUIStore.setState({ isSaved: false, currentView: "editor" });
+  useSavedStateStore.setState({ isSaved: false });
+  useUIStore.setState({ currentView: "editor" });
 });
 afterEach(() => {
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   vi.clearAllMocks();
 });
 
@@ -58,7 +61,8 @@ describe("exit prompt", () => {
   it("Cancel only closes the prompt", () => {
     useUIStore.getState().setExitConfirmOpen(true);
     cancelExit();
-    expect(useUIStore.getState()).toMatchObject({ exitConfirmOpen: false, currentView: "editor", isSaved: false });
+    expect(useUIStore.getState()).toMatchObject({ exitConfirmOpen: false, currentView: "editor" });
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 });
 
@@ -80,7 +84,8 @@ describe("unsaved-changes prompt", () => {
   it("Don't Save leaves the saved flag clear", () => {
     useUIStore.getState().setUnsavedPromptAction("close");
     discardAndClose();
-    expect(useUIStore.getState()).toMatchObject({ unsavedPromptAction: null, currentView: "welcome", isSaved: false });
+    expect(useUIStore.getState()).toMatchObject({ unsavedPromptAction: null, currentView: "welcome" });
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
   });
 
   it("Cancel keeps the project open", () => {

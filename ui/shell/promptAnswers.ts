@@ -1,7 +1,8 @@
 // What each answer of the exit and unsaved-changes prompts does.
 import { closeWindow, destroyWindow } from "../host";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 export type SaveOperation = () => Promise<unknown>;
 
@@ -16,7 +17,7 @@ export async function saveAndExit(performSave: SaveOperation): Promise<void> {
   await performSave();
   const ui = useUIStore.getState();
   ui.setExitConfirmOpen(false);
-  if (!useUIStore.getState().isSaved) return;
+  if (!useSavedStateStore.getState().isSaved) return;
   try {
     await closeWindow();
   } catch {
@@ -47,7 +48,7 @@ export function discardAndClose(): void {
 /** "Save": the project closes only when the save ended saved; otherwise the prompt stays for another answer. */
 export async function saveAndClose(performSave: SaveOperation): Promise<void> {
   await performSave();
-  if (useUIStore.getState().isSaved) discardAndClose();
+  if (useSavedStateStore.getState().isSaved) discardAndClose();
 }
 
 export function cancelUnsavedPrompt(): void {

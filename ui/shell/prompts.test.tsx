@@ -2,11 +2,13 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { ExitPrompt } from "./ExitPrompt";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 afterEach(() => {
   cleanup();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
 });
 
 const handlers = () => ({ a: vi.fn(), b: vi.fn(), c: vi.fn() });
@@ -33,7 +35,7 @@ describe("prompts", () => {
   });
 
   it("disables every answer while a save runs, and ignores the backdrop", () => {
-    useUIStore.getState().setSaveStatus(true, false);
+    useSavedStateStore.getState().setSaveStatus(true, false);
     const h = handlers();
     render(<ExitPrompt open onSaveAndExit={h.a} onExitWithoutSaving={h.b} onCancel={h.c} />);
     const buttons = screen.getAllByRole("button") as HTMLButtonElement[];

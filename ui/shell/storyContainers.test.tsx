@@ -1,19 +1,20 @@
 import { act, cleanup, fireEvent, getDefaultNormalizer, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAIStore } from "../ai/aiStore";
-import { useEditorStore } from "../editor/editorStore";
-import type { Project, TreeNode } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { TreeNode, WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { setCharacterGenerator } from "../story/characterGenerator";
 import { createCharacter, parseCharacters, serializeCharacters, type Character } from "../story/characters";
 import { createCitation, parseCitations, serializeCitations } from "../story/citations";
 import { formatJournalDate } from "../story/journal";
 import { CharacterBuilder, CitationManager, GoalsStatsPage, JournalCalendar, MetadataBar, SceneNotesPanel } from "./storyContainers";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 const HOSTILE = '<img src=x onerror="window.__pwned=1"><b>bold</b>';
 
-function openProject(tree: TreeNode[], mode: Project["mode"] = "book"): void {
+function openProject(tree: TreeNode[], mode: WritingModeId = "book"): void {
   useProjectStore.getState().setCurrentProject({ id: "p", name: "P", mode, lastModified: "2026-01-01", tree });
   useUIStore.getState().setWritingMode(mode);
 }
@@ -26,7 +27,7 @@ function openPage(id: string, content: string): void {
 
 /** A control by its accessible name exactly as written, blanks included. */
 const exact = (label: string) => screen.getByLabelText(label, { normalizer: getDefaultNormalizer({ trim: false, collapseWhitespace: false }) });
-const saved = () => useUIStore.getState().isSaved;
+const saved = () => useSavedStateStore.getState().isSaved;
 const characters = () => parseCharacters(useEditorStore.getState().content);
 const character = (over: Partial<Character>): Character => ({ ...createCharacter(), ...over });
 
@@ -35,6 +36,7 @@ beforeEach(() => {
   useUIStore.setState(useUIStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useAIStore.setState(useAIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   setCharacterGenerator(null);
 });
 afterEach(() => {
@@ -110,7 +112,7 @@ describe("CharacterBuilder", () => {
     // The user moves to another page while waiting.
     openPage("other", "<p>text</p>");
     await act(async () => answer(character({ name: "Cy" })));
-    expect(parseCharacters(useProjectStore.getState().documents.cast.content).map((c) => c.name)).toEqual(["Cy"]);
+    expect(parseCharacters(useProjectStore.getState().documents.get("cast")!.content).map((c) => c.name)).toEqual(["Cy"]);
     expect(useEditorStore.getState().content).toBe("<p>text</p>");
     expect(saved()).toBe(false);
   });
@@ -145,7 +147,7 @@ describe("CitationManager", () => {
     fireEvent.change(screen.getByLabelText("Title for Smith, J."), { target: { value: "Tides" } });
     expect(saved()).toBe(false);
     expect(useEditorStore.getState().wordCount).toBe(4);
-    useUIStore.getState().setSaveStatus(false, true);
+    useSavedStateStore.getState().setSaveStatus(false, true);
     fireEvent.click(screen.getByLabelText("Copy APA for Smith, J."));
     fireEvent.click(screen.getByLabelText("Copy MLA for Smith, J."));
     expect(writeText.mock.calls).toEqual([["Smith, J. (2020). Tides."], ['Smith, J.. "Tides." 2020.']]);
@@ -194,7 +196,7 @@ describe("GoalsStatsPage", () => {
     expect(screen.getByTestId("goals-progress-words").textContent).toBe(`4 / ${(50000).toLocaleString()} words`);
     expect(screen.getByText("Save your project to start tracking daily words.")).toBeTruthy();
     fireEvent.change(field, { target: { value: "8" } });
-    expect(useProjectStore.getState().projectMetadata.wordTarget).toBe("8");
+    expect(useProjectStore.getState().projectMetadata.get("wordTarget")).toBe("8");
     expect(saved()).toBe(false);
     expect(screen.getByTestId("goals-progress-percent").textContent).toBe("50%");
     fireEvent.change(field, { target: { value: "0" } });
@@ -237,12 +239,12 @@ describe("JournalCalendar", () => {
     expect(tree).toHaveLength(2);
     const id = tree[0].children![0].id;
     expect(useProjectStore.getState().selectedNodeId).toBe(id);
-    expect(useProjectStore.getState().documents[id]).toEqual({ title: label, content: "<p></p>", notes: "", kind: "text" });
+    expect(useProjectStore.getState().documents.get(id)).toEqual({ title: label, content: "<p></p>", notes: "", kind: "text" });
     expect(saved()).toBe(false);
     expect(screen.getByLabelText(label).getAttribute("title")).toBe(`Open entry: ${label}`);
 
     // Opening an existing entry leaves the saved state as it was.
-    useUIStore.getState().setSaveStatus(false, true);
+    useSavedStateStore.getState().setSaveStatus(false, true);
     useProjectStore.getState().setSelectedNode("prompts");
     fireEvent.click(screen.getByLabelText(label));
     expect(useProjectStore.getState().selectedNodeId).toBe(id);
@@ -275,7 +277,7 @@ describe("MetadataBar", () => {
       input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
       input.dispatchEvent(new FocusEvent("focusout", { bubbles: true }));
     });
-    expect(useProjectStore.getState().projectMetadata.pov).toBe("Mara");
+    expect(useProjectStore.getState().projectMetadata.get("pov")).toBe("Mara");
     expect(set).toHaveBeenCalledTimes(1);
     expect(saved()).toBe(false);
   });
@@ -289,7 +291,7 @@ describe("MetadataBar", () => {
       input.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
       input.dispatchEvent(new FocusEvent("focusout", { bubbles: true }));
     });
-    expect(useProjectStore.getState().projectMetadata).toEqual({});
+    expect(useProjectStore.getState().projectMetadata).toEqual(new Map());
     expect(saved()).toBe(true);
     expect(chip("genre").textContent).toContain("—");
   });
@@ -300,7 +302,7 @@ describe("MetadataBar", () => {
     const input = screen.getByLabelText("POV");
     fireEvent.change(input, { target: { value: "   " } });
     fireEvent.blur(input);
-    expect(useProjectStore.getState().projectMetadata.pov).toBe("");
+    expect(useProjectStore.getState().projectMetadata.get("pov")).toBe("");
     expect(chip("pov").textContent).toContain("—");
   });
 

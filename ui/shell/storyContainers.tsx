@@ -3,11 +3,13 @@
 import { useMemo, useState } from "react";
 import { useAIStore } from "../ai/aiStore";
 import { systemClipboard } from "../editor/clipboardCommands";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { isNotSignedInError } from "../projects/binderAi";
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { countContentWords, countWords } from "../projects/wordCount";
+import { countWords } from "../common/plainText";
+import { markEdited } from "../projects/savedState";
+import { countContentWords } from "../projects/wordCount";
 import { WRITING_MODES } from "../projects/writingModes";
 import { CharacterBuilder as CharacterBuilderView, askAboutCharacter } from "../story/CharacterBuilder";
 import { getCharacterGenerator } from "../story/characterGenerator";
@@ -20,11 +22,9 @@ import { dayAction, indexJournalEntries } from "../story/journal";
 import { JournalCalendar as JournalCalendarView } from "../story/JournalCalendar";
 import { MetadataBar as MetadataBarView } from "../story/MetadataBar";
 import { SceneNotesPanel as SceneNotesPanelView } from "../story/SceneNotesPanel";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 
-function markUnsaved(): void {
-  useUIStore.getState().setSaveStatus(false, false);
-}
+const markUnsaved = markEdited;
 
 /** The open page's working copy becomes `content`, with its word count; the project is then unsaved. */
 function writeBack(content: string, words: number): void {
@@ -49,7 +49,7 @@ function fileGeneratedCharacter(pageId: string | null, character: Character): vo
     writeCharacters([...parseCharacters(useEditorStore.getState().content), character]);
     return;
   }
-  const doc = pageId !== null ? project.documents[pageId] : undefined;
+  const doc = pageId !== null ? project.documents.get(pageId) : undefined;
   if (pageId === null || !doc) return; // the page is gone: the character is dropped
   project.setDocument(pageId, { ...doc, content: serializeCharacters([...parseCharacters(doc.content), character]) });
   markUnsaved();
@@ -120,8 +120,8 @@ export function GoalsStatsPage() {
     tree: project?.tree ?? [],
     documents,
     countWords: countContentWords,
-    wordTarget: metadata.wordTarget,
-    wordHistory: metadata.wordHistory,
+    wordTarget: metadata.get("wordTarget"),
+    wordHistory: metadata.get("wordHistory"),
     sessionBaseline: baseline,
     today: new Date(),
   });

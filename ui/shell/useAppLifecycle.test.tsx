@@ -10,32 +10,35 @@ const host = vi.hoisted(() => ({
   onCloseRequested: vi.fn(),
   launchFile: vi.fn(),
   listen: vi.fn(),
+  message: vi.fn(),
 }));
 vi.mock("../host", () => ({
   onCloseRequested: host.onCloseRequested,
   launchFile: host.launchFile,
   listen: host.listen,
+  message: host.message,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn() }));
-vi.mock("../export/openAnyPath", () => opener);
+vi.mock("../projects/openAnyPath", () => opener);
 
-import { useEditorStore } from "../editor/editorStore";
-import type { Project } from "../projects/model";
+import { useEditorStore } from "../common/editorStore";
+import type { Project } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { stopAutoSave } from "../projects/projectFile";
+import { stopAutoSave, useAutoSave } from "../projects/savedState";
 import { DRAFT_STORAGE_KEY, readDraft } from "../projects/recoveryDraft";
 import { useSettingsStore } from "../settings/settingsStore";
 import { resetLaunchHandoverForTests } from "./launchHandover";
-import { useUIStore } from "./uiStore";
+import { useUIStore } from "../common/uiStore";
 import {
   DRAFT_INTERVAL_MS,
-  useAutoSave,
   useCloseRequest,
   useDraftClearing,
   useDraftTimer,
   useLaunchHandover,
   useSessionBaseline,
 } from "./useAppLifecycle";
+import { useSavedStateStore } from "../projects/savedState";
+import { asMap } from "../testing/maps";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",
@@ -82,6 +85,7 @@ afterEach(() => {
   stopAutoSave();
   vi.useRealTimers();
   useUIStore.setState(useUIStore.getInitialState(), true);
+  useSavedStateStore.setState(useSavedStateStore.getInitialState(), true);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useSettingsStore.setState(useSettingsStore.getInitialState(), true);
@@ -114,7 +118,7 @@ describe("auto-save", () => {
     ["the page's text", () => useEditorStore.getState().setContent("<p>more</p>")],
     ["the page's title", () => useEditorStore.getState().setCurrentSceneTitle("Dawn")],
     ["the scene notes", () => useEditorStore.getState().setSceneNotes("note")],
-    ["the saved flag", () => useUIStore.getState().setSaveStatus(false, false)],
+    ["the saved flag", () => useSavedStateStore.getState().setSaveStatus(false, false)],
     ["the path", () => useProjectStore.getState().setCurrentProject(project({ path: "/w/other.qlp" }))],
   ])("a change of %s starts a full period afresh", async (_what, change) => {
     vi.useFakeTimers();
@@ -169,7 +173,7 @@ describe("recovery draft", () => {
   it("writes every 20 s while unsaved, restarting the period whenever the project record is replaced", () => {
     vi.useFakeTimers();
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     mountDraftWork();
     act(() => vi.advanceTimersByTime(15_000));
     // A rename replaces the record: the first write comes a full period after it.
@@ -183,7 +187,7 @@ describe("recovery draft", () => {
   it("a change of the page tree also restarts the period", () => {
     vi.useFakeTimers();
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     mountDraftWork();
     act(() => vi.advanceTimersByTime(15_000));
     act(() => useProjectStore.getState().renameTreeNode("a", "Renamed page"));
@@ -199,7 +203,7 @@ describe("recovery draft", () => {
     mountDraftWork();
     act(() => vi.advanceTimersByTime(DRAFT_INTERVAL_MS));
     expect(readDraft()).toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     act(() => useProjectStore.getState().setCurrentProject(null));
     act(() => vi.advanceTimersByTime(DRAFT_INTERVAL_MS * 3));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
@@ -209,11 +213,11 @@ describe("recovery draft", () => {
     localStorage.setItem(DRAFT_STORAGE_KEY, "{}");
     mountDraftWork();
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, false));
     localStorage.setItem(DRAFT_STORAGE_KEY, "{}");
-    act(() => useUIStore.getState().setSaveStatus(true, false));
+    act(() => useSavedStateStore.getState().setSaveStatus(true, false));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).not.toBeNull();
-    act(() => useUIStore.getState().setSaveStatus(false, true));
+    act(() => useSavedStateStore.getState().setSaveStatus(false, true));
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
   });
 });
@@ -242,7 +246,7 @@ describe("close request", () => {
 
   it("with unsaved work keeps the window, writes a draft and opens the exit prompt", async () => {
     useProjectStore.getState().setCurrentProject(project());
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     await mountClose();
     expect(request().preventDefault).toHaveBeenCalledTimes(1);
     expect(readDraft()?.project.id).toBe("p1");
@@ -250,7 +254,7 @@ describe("close request", () => {
   });
 
   it("on the start screen after Don't Save asks again but writes no draft", async () => {
-    useUIStore.getState().setSaveStatus(false, false);
+    useSavedStateStore.getState().setSaveStatus(false, false);
     await mountClose();
     expect(request().preventDefault).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem(DRAFT_STORAGE_KEY)).toBeNull();
@@ -318,6 +322,20 @@ describe("project handed over by the host", () => {
     expect(host.calls.at(-1)).toBe("listen open-qlp-file");
   });
 
+  it("a launch file or a hand-over that cannot be read shows the reader's reason; one with nothing there shows nothing", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    host.launchAnswer = "/w/broken.qlp";
+    opener.openAnyPath.mockRejectedValueOnce(new Error("not a project")).mockResolvedValueOnce(false).mockRejectedValueOnce(new Error("bad JSON"));
+    render(<Probe />);
+    await flush();
+    await act(async () => host.events.get("open-qlp-file")!({ payload: "/w/missing.qlp" }));
+    await act(async () => host.events.get("open-qlp-file")!({ payload: "/w/other.qlp" }));
+    expect(host.message.mock.calls).toEqual([
+      ["Could not open the project: not a project", { title: "Quillary", kind: "error" }],
+      ["Could not open the project: bad JSON", { title: "Quillary", kind: "error" }],
+    ]);
+  });
+
   it("opens the launch file once, however often the root mounts", async () => {
     host.launchAnswer = "/w/start.qlp";
     render(<Probe />).unmount();
@@ -336,12 +354,12 @@ describe("session baseline", () => {
     render(<Probe />);
     act(() => {
       useProjectStore.getState().setCurrentProject(project());
-      useProjectStore.getState().setDocuments({ a: { title: "A", content: "<p>one two three</p>", notes: "" } });
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "A", content: "<p>one two three</p>", notes: "" } }));
     });
     expect(useUIStore.getState().sessionBaselineWordCount).toBe(3);
     act(() => {
       useProjectStore.getState().setCurrentProject(project({ name: "Same id" }));
-      useProjectStore.getState().setDocuments({ a: { title: "A", content: "<p>one</p>", notes: "" } });
+      useProjectStore.getState().setDocuments(asMap({ a: { title: "A", content: "<p>one</p>", notes: "" } }));
     });
     expect(useUIStore.getState().sessionBaselineWordCount).toBe(3);
     act(() => useProjectStore.getState().setCurrentProject(null));

@@ -1,17 +1,15 @@
 // Everything the root runs for the whole life of the page, in its start-up order.
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { onCloseRequested, type Unlisten } from "../host";
-import { useEditorStore } from "../editor/editorStore";
 import { useProjectStore } from "../projects/projectStore";
-import { startAutoSave, stopAutoSave } from "../projects/projectFile";
 import { clearDraft, writeDraft } from "../projects/recoveryDraft";
 import { countContentWords } from "../projects/wordCount";
 import { useSettingsStore } from "../settings/settingsStore";
-import { createAutoSaveReporter, type ReportingSave } from "./autoSaveReporting";
 import { listenForHandovers, openLaunchFileOnce } from "./launchHandover";
 import { applyTheme, watchSystemTheme } from "./theme";
-import { useHostSubscription } from "./useHostSubscription";
-import { useUIStore } from "./uiStore";
+import { useHostSubscription } from "../common/useHostSubscription";
+import { useUIStore } from "../common/uiStore";
+import { useSavedStateStore } from "../projects/savedState";
 
 export const DRAFT_INTERVAL_MS = 20_000;
 
@@ -23,42 +21,6 @@ export function useThemeSync(): void {
     if (theme !== "system") return;
     return watchSystemTheme(() => applyTheme("system"));
   }, [theme]);
-}
-
-/**
- * One repeating auto-save while a project with a path is open and the interval is above 0. It
- * restarts with a full period at every change of the open page's text, title or notes, of the
- * saved flag, of the path or of the interval, so no auto-save runs while the user keeps typing.
- */
-export function useAutoSave(save: ReportingSave): void {
-  const isSaved = useUIStore((s) => s.isSaved);
-  const hasProject = useProjectStore((s) => s.currentProject !== null);
-  const path = useProjectStore((s) => s.currentProject?.path);
-  const intervalSec = useSettingsStore((s) => s.autoSaveIntervalSec);
-  const [reporter] = useState(createAutoSaveReporter);
-  useEffect(() => reporter.attach(), [reporter]);
-  useEffect(() => {
-    if (!hasProject || !path || !(intervalSec > 0)) {
-      stopAutoSave();
-      return;
-    }
-    const restart = () => startAutoSave(intervalSec * 1000, () => reporter.save(save));
-    restart();
-    // The page's text, title and notes are watched through the store rather than selected, so
-    // typing restarts the period without re-rendering the root on every keystroke.
-    const unsubscribe = useEditorStore.subscribe((state, previous) => {
-      if (
-        state.content !== previous.content ||
-        state.currentSceneTitle !== previous.currentSceneTitle ||
-        state.sceneNotes !== previous.sceneNotes
-      )
-        restart();
-    });
-    return () => {
-      unsubscribe();
-      stopAutoSave();
-    };
-  }, [reporter, save, isSaved, hasProject, path, intervalSec]);
 }
 
 /** Writes a recovery draft every 20 s while a project is open; restarted whenever its record is replaced. */
@@ -73,7 +35,7 @@ export function useDraftTimer(): void {
 
 /** Removes the stored draft once the project is saved, and once at start (the flag starts set). */
 export function useDraftClearing(): void {
-  const isSaved = useUIStore((s) => s.isSaved);
+  const isSaved = useSavedStateStore((s) => s.isSaved);
   useEffect(() => {
     if (isSaved) clearDraft();
   }, [isSaved]);
@@ -84,7 +46,7 @@ export function useDraftClearing(): void {
  * Decided synchronously from the current flag, before the host goes on with the close.
  */
 export function answerCloseRequest(event: { preventDefault(): void }): void {
-  if (useUIStore.getState().isSaved) return;
+  if (useSavedStateStore.getState().isSaved) return;
   event.preventDefault();
   writeDraft();
   useUIStore.getState().setExitConfirmOpen(true);
@@ -116,7 +78,7 @@ export function useSessionBaseline(): void {
     if (projectId === null) return;
     const documents = useProjectStore.getState().documents;
     let total = 0;
-    for (const document of Object.values(documents)) total += countContentWords(document.content);
+    for (const document of documents.values()) total += countContentWords(document.content);
     useUIStore.getState().setSessionBaselineWordCount(total);
   }, [projectId]);
 }

@@ -1,6 +1,6 @@
 // The project's word total shown in the top bar.
 import { useMemo, useRef } from "react";
-import { useEditorStore } from "../editor/editorStore";
+import { useEditorStore } from "../common/editorStore";
 import { useProjectStore } from "../projects/projectStore";
 import { createStoredWordCounter } from "./wordTotal";
 

@@ -2,8 +2,8 @@
 import { useEffect } from "react";
 import { setTitle } from "../host";
 import { useProjectStore } from "../projects/projectStore";
-import { useUIStore } from "./uiStore";
 import { buildWindowTitle } from "./windowTitle";
+import { useSavedStateStore } from "../projects/savedState";
 
 /**
  * Keeps the window title in step while the calling view is mounted. Failures
@@ -11,7 +11,7 @@ import { buildWindowTitle } from "./windowTitle";
  */
 export function useWindowTitle(): void {
   const name = useProjectStore((s) => s.currentProject?.name ?? null);
-  const isSaved = useUIStore((s) => s.isSaved);
+  const isSaved = useSavedStateStore((s) => s.isSaved);
   useEffect(() => {
     try {
       setTitle(buildWindowTitle(name, isSaved)).catch(() => {});

@@ -1,5 +1,5 @@
 // The word total's stored part, with each page's count reused while its content stays the same.
-import type { DocumentMap, ProjectDocument } from "../projects/model";
+import type { DocumentMap, ProjectDocument } from "../common/model";
 import { countContentWords } from "../projects/wordCount";
 
 /**
@@ -12,7 +12,7 @@ export function createStoredWordCounter(count: (content: string) => number = cou
   return function sumStoredWords(documents: DocumentMap, excludedId: string | null): number {
     let total = 0;
     const seen = new Set<string>();
-    for (const [id, doc] of Object.entries(documents) as [string, ProjectDocument | undefined][]) {
+    for (const [id, doc] of documents as ReadonlyMap<string, ProjectDocument | undefined>) {
       seen.add(id);
       if (id === excludedId || !doc) continue;
       const content = typeof doc.content === "string" ? doc.content : "";

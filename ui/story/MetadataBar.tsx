@@ -12,14 +12,15 @@ export interface MetadataChipField {
 
 export interface MetadataBarProps {
   fields: readonly MetadataChipField[];
-  values: Readonly<Record<string, string>>;
+  values: ReadonlyMap<string, string>;
   /** Enter or leaving the input: the trimmed text for the field. */
   onCommit: (id: string, value: string) => void;
 }
 
 /** The stored value when the key is present (even empty), else the field's default, else "". */
-export function shownValue(field: MetadataChipField, values: Readonly<Record<string, string>>): string {
-  return Object.hasOwn(values, field.id) ? String(values[field.id]) : (field.defaultValue ?? "");
+export function shownValue(field: MetadataChipField, values: ReadonlyMap<string, string>): string {
+  const value = values.get(field.id);
+  return value !== undefined ? value : (field.defaultValue ?? "");
 }
 
 export function MetadataBar({ fields, values, onCommit }: MetadataBarProps) {

@@ -1,6 +1,6 @@
 // The AI's character generator, which the AI module plugs in at start. Until it does, the
 // character builder's "Generate with AI" asks nothing and adds nothing.
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "../common/model";
 import type { Character } from "./characters";
 
 export type CharacterGenerator = (mode: WritingModeId) => Promise<Character>;

@@ -1,6 +1,6 @@
 // Character lists: the stored form of a character-list page and its helpers.
-import { newId } from "../projects/ids";
-import type { DocumentMap } from "../projects/model";
+import { newId } from "../common/ids";
+import type { DocumentMap } from "../common/model";
 import { entriesToText, isTaggedContent, ordered, overlay, readTaggedList } from "./jsonRecords";
 
 export interface Character {
@@ -53,7 +53,7 @@ export function charactersToText(characters: readonly Character[]): string {
 /** Every character with a non-blank name on every character-list page, in document order. */
 export function getNamedCharacters(documents: DocumentMap): Character[] {
   const named: Character[] = [];
-  for (const doc of Object.values(documents ?? {})) {
+  for (const doc of documents?.values() ?? []) {
     if (!doc || (doc.kind !== "characters" && !isCharactersContent(doc.content))) continue;
     for (const character of parseCharacters(doc.content)) if (character.name.trim() !== "") named.push(character);
   }

@@ -1,6 +1,6 @@
 // Citation lists: the stored form of a sources page, its plain text and the
 // APA and MLA reference texts.
-import { newId } from "../projects/ids";
+import { newId } from "../common/ids";
 import { entriesToText, isTaggedContent, memberText, ordered, overlay, readTaggedList } from "./jsonRecords";
 
 export interface Citation {

@@ -1,6 +1,6 @@
 // The figures of the goals and statistics page: target, progress, session words, pages,
 // the 14-day word history with its streak, and the words of every document.
-import { localDateKey, localDayBefore } from "../projects/dates";
+import { localDateKey, localDayBefore } from "../common/dates";
 
 export const GOALS_NODE_ID = "goalsStats";
 export const DEFAULT_WORD_TARGET = 50_000;
@@ -138,7 +138,7 @@ export interface DocumentRow {
 
 export interface GoalsInput {
   tree: readonly GoalsTreeNode[];
-  documents: Readonly<Record<string, { title?: string; content: string } | undefined>>;
+  documents: ReadonlyMap<string, { title?: string; content: string } | undefined>;
   /** The word count of one page's stored content. */
   countWords: (content: string) => number;
   wordTarget: string | undefined;
@@ -163,7 +163,7 @@ export interface GoalsFigures {
 export function computeGoalsFigures(input: GoalsInput): GoalsFigures {
   const goalsIds = collectGoalsNodeIds(input.tree);
   const rows: DocumentRow[] = [];
-  for (const [id, doc] of Object.entries(input.documents)) {
+  for (const [id, doc] of input.documents) {
     if (goalsIds.has(id) || !doc) continue;
     const title = typeof doc.title === "string" ? doc.title.trim() : "";
     rows.push({ id, title: title || "Untitled", words: input.countWords(doc.content ?? "") });

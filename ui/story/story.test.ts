@@ -62,7 +62,7 @@ describe("character lists", () => {
       p3: { title: "Untagged", content: serializeCharacters([spaced]), notes: "" },
       p4: { title: "Broken", content: "{", notes: "", kind: "characters" as const },
     };
-    expect(getNamedCharacters(documents).map((c) => c.name)).toEqual(["Ann", " Cy "]);
+    expect(getNamedCharacters(new Map(Object.entries(documents))).map((c) => c.name)).toEqual(["Ann", " Cy "]);
   });
 });
 

@@ -67,8 +67,6 @@ describe("layout actions", () => {
     const reloaded = (await import("./uiStore")).useUIStore.getState();
     expect(reloaded.rightSidebarWidth).toBe(333.5);
     expect(reloaded.rightSidebarCollapsed).toBe(true);
-    expect(reloaded.isSaved).toBe(true);
-    expect(reloaded.isSaving).toBe(false);
   });
 
   it("resets a side to its default and stores it", () => {
@@ -97,22 +95,10 @@ describe("other actions", () => {
     expect(useUIStore.getState()).toMatchObject({ backupPageOpen: false, backupPageProjectPath: null });
   });
 
-  it("tells subscribers about a save status only when it changes", () => {
-    const listener = vi.fn();
-    const stop = useUIStore.subscribe(listener);
-    useUIStore.getState().setSaveStatus(false, false);
-    useUIStore.getState().setSaveStatus(false, false);
-    useUIStore.getState().setSaveStatus(false, true);
-    stop();
-    expect(listener).toHaveBeenCalledTimes(2);
-    expect(useUIStore.getState()).toMatchObject({ isSaving: false, isSaved: true });
-  });
-
   it("stores nothing but the layout", () => {
     const ui = useUIStore.getState();
     ui.toggleFocusMode();
     ui.toggleLock();
-    ui.setSaveStatus(false, false);
     expect(localStorage.length).toBe(0);
   });
 });

@@ -1,7 +1,7 @@
 // Which page is the goals and statistics page.
-import type { TreeNode } from "../projects/model";
-import { findNode } from "../projects/treeOperations";
+import type { TreeNode } from "../common/model";
 import { GOALS_NODE_ID, isGoalsNode } from "../story/goals";
+import { findNode } from "./treeOperations";
 
 export { GOALS_NODE_ID, isGoalsNode };
 

@@ -12,6 +12,17 @@ export function isWritingModeId(value: unknown): value is WritingModeId {
   return typeof value === "string" && (WRITING_MODE_IDS as readonly string[]).includes(value);
 }
 
+/**
+ * A project's writing mode as stored: one of the five ids, or a text this program does not know
+ * (written by another version), which is kept as it was through loading and saving.
+ */
+export type ProjectMode = WritingModeId | (string & {});
+
+/** The mode whose layout, tools and defaults serve a project: its own, or `book` for a mode this program does not know. */
+export function layoutModeOf(mode: ProjectMode): WritingModeId {
+  return isWritingModeId(mode) ? mode : DEFAULT_WRITING_MODE;
+}
+
 /** One page or folder of the binder. The tree holds structure only, never content. */
 export interface TreeNode {
   id: string;
@@ -44,19 +55,27 @@ export interface ProjectDocument {
 }
 
 /**
- * Node id to document. Entries keep insertion order (a replaced entry keeps its
- * place), which is the order the whole-project text walks.
+ * Node id to document. Entries keep insertion order (a replaced entry keeps its place), which is
+ * the order the whole-project text walks. A `Map`, so that every id a file holds is data: ids
+ * such as "__proto__" or "constructor" are plain keys, and integer-like ids keep their place.
  */
-export type DocumentMap = Record<string, ProjectDocument>;
+export type DocumentMap = ReadonlyMap<string, ProjectDocument>;
 
-/** A flat map of text values: the mode's metadata fields plus `wordTarget` and `wordHistory`. */
-export type ProjectMetadata = Record<string, string>;
+/** A flat map of text values: the mode's metadata fields plus `wordTarget` and `wordHistory`; in insertion order. */
+export type ProjectMetadata = ReadonlyMap<string, string>;
+
+/** A copy of the map with the key set to the value; a key already present keeps its place. */
+export function withEntry<V>(map: ReadonlyMap<string, V>, key: string, value: V): Map<string, V> {
+  const next = new Map(map);
+  next.set(key, value);
+  return next;
+}
 
 export interface Project {
   /** A random UUID for projects made in the interface; as stored for loaded ones. */
   id: string;
   name: string;
-  mode: WritingModeId;
+  mode: ProjectMode;
   /** Absolute path of the ".qlp" file or project folder; absent until the first save. */
   path?: string;
   /** Year-month-day (UTC) of creation, or the first ten characters of the manifest's save time. */
@@ -68,6 +87,12 @@ export interface Project {
   /** Only meaningful in the recent list. */
   pinned?: boolean;
 }
+
+/**
+ * The deepest a page may sit in the tree (1 is the top level). Far beyond any real project; a
+ * stored tree nested deeper is refused, and no move or new page goes below it.
+ */
+export const MAX_TREE_DEPTH = 256;
 
 /** The fixed word goal behind `progressPercent`, independent of the project's own target. */
 export const PROGRESS_GOAL_WORDS = 50000;

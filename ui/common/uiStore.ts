@@ -1,6 +1,7 @@
-// The workspace's interface state: view, mode, switches, sidebars, save status and prompts.
+// The workspace's view state: view, mode, switches, sidebars, dialogs and prompts. The saved state
+// of the project is not here: it lives in ui/projects/savedState.ts.
 import { create } from "zustand";
-import type { WritingModeId } from "../projects/model";
+import type { WritingModeId } from "./model";
 import {
   clampSidebarWidth,
   defaultSidebarWidth,
@@ -38,8 +39,6 @@ export interface UIState {
   findReplaceOpen: boolean;
   spellcheckEnabled: boolean;
   sessionBaselineWordCount: number;
-  isSaved: boolean;
-  isSaving: boolean;
   sessionStartTime: number;
   backupPageOpen: boolean;
   backupPageProjectPath: string | null;
@@ -57,7 +56,6 @@ export interface UIState {
   setSidebarWidth: (side: SidebarSide, width: number) => void;
   toggleSidebarCollapsed: (side: SidebarSide) => void;
   resetSidebarWidth: (side: SidebarSide) => void;
-  setSaveStatus: (isSaving: boolean, isSaved: boolean) => void;
   openBackupPage: (path?: string) => void;
   closeBackupPage: () => void;
   setExitConfirmOpen: (open: boolean) => void;
@@ -83,8 +81,6 @@ export const useUIStore = create<UIState>()((set) => ({
   findReplaceOpen: false,
   spellcheckEnabled: true,
   sessionBaselineWordCount: 0,
-  isSaved: true,
-  isSaving: false,
   sessionStartTime: Date.now(),
   backupPageOpen: false,
   backupPageProjectPath: null,
@@ -118,10 +114,6 @@ export const useUIStore = create<UIState>()((set) => ({
       persistLayout(next);
       return next;
     }),
-  // Every keystroke reports "unsaved"; keeping the state object when nothing changes spares every
-  // subscriber a call.
-  setSaveStatus: (isSaving, isSaved) =>
-    set((s) => (s.isSaving === isSaving && s.isSaved === isSaved ? s : { isSaving, isSaved })),
   openBackupPage: (path) => set({ backupPageOpen: true, backupPageProjectPath: path ?? null }),
   closeBackupPage: () => set({ backupPageOpen: false, backupPageProjectPath: null }),
   setExitConfirmOpen: (open) => set({ exitConfirmOpen: open }),

@@ -1,0 +1,74 @@
+// Sheets built to blow up an evaluation: each evaluates within the text cap and
+// the work budget, and its page's words can still be counted (as every save does).
+import { describe, expect, it } from "vitest";
+import { countContentWords } from "../projects/wordCount";
+import { evaluateSheet } from "./evaluateSheet";
+import { MAX_FORMULA_TEXT_LENGTH } from "./formulaErrors";
+import { parseSheet, serializeSheet } from "./sheetContent";
+
+const column = (n: number, cell: (row: number) => string) => Array.from({ length: n }, (_, i) => [cell(i + 1)]);
+
+/** A1 holds "xy"; each next cell doubles the one above: `=A1&A1`, `=A2&A2`, … */
+const doublingChain = (n: number, join: (ref: string) => string) =>
+  column(n, (row) => (row === 1 ? "xy" : join(`A${row - 1}`)));
+
+describe("hostile sheets", () => {
+  it.each([
+    ["&", (ref: string) => `=${ref}&${ref}`],
+    ["CONCAT", (ref: string) => `=CONCAT(${ref},${ref})`],
+    ["UPPER of CONCATENATE", (ref: string) => `=UPPER(CONCATENATE(${ref},${ref}))`],
+  ])("a doubling chain with %s stops at 32,767 characters with #ERROR!", (_name, join) => {
+    const out = evaluateSheet(doublingChain(32, join));
+    // Row k holds 2^k characters: row 14 holds 16,384, row 15 would hold 32,768.
+    expect(out[13][0].length).toBe(16384);
+    expect(out.slice(14).every(([cell]) => cell === "#ERROR!")).toBe(true);
+    expect(Math.max(...out.map(([cell]) => cell.length))).toBeLessThanOrEqual(MAX_FORMULA_TEXT_LENGTH);
+  });
+
+  it("a text of exactly 32,767 characters is still made", () => {
+    const out = evaluateSheet([["x".repeat(32766), `=A1&"y"`, `=A1&"yz"`]]);
+    expect(out[0][1].length).toBe(32767);
+    expect(out[0][2]).toBe("#ERROR!");
+  });
+
+  it.each([
+    // [name, rows, check]
+    [
+      "8,000 running sums of the column beside",
+      Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A$1:A${i + 1})`]),
+      (out: string[][]) => out.every(([, sum], i) => sum === String(((i + 1) * (i + 2)) / 2)),
+    ],
+    [
+      "8,000 cells each summing every cell above",
+      column(8000, (row) => (row === 1 ? "1" : `=SUM(A1:A${row - 1})`)),
+      (out: string[][]) => out[1][0] === "1" && out[10][0] === "512" && out[7999][0] === "#VALUE!",
+    ],
+    [
+      "8,000 counts and averages of a growing range",
+      Array.from({ length: 8000 }, (_, i) => [String(i), `=COUNT(A$1:A${i + 1})+AVERAGE(A$1:A${i + 1})*0+MAX(A$1:A${i + 1})`]),
+      (out: string[][]) => out.every(([, cell], i) => cell === String(2 * i + 1)),
+    ],
+  ])("%s computes every cell", (_name, rows, check) => {
+    expect(check(evaluateSheet(rows))).toBe(true);
+  });
+
+  it("8,000 sums of every cell below run out of budget with #ERROR! instead of freezing", () => {
+    // Each range starts on another row, so nothing is shared: 32 million cell reads in all.
+    const rows = Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A${i + 1}:A8000)`]);
+    const out = evaluateSheet(rows);
+    const total = (from: number) => ((8000 + from) * (8000 - from + 1)) / 2;
+    expect(out[0][1]).toBe(String(total(1)));
+    expect(out[7999][1]).toBe("#ERROR!");
+    expect(out.every(([, cell], i) => cell === "#ERROR!" || cell === String(total(i + 1)))).toBe(true);
+  });
+
+  it.each([
+    ["doubling chain", doublingChain(31, (ref) => `=${ref}&${ref}`), 31],
+    ["running sums", column(6000, (row) => `=SUM(A1:A${row - 1})+1`), 6000],
+    ["a formula nested 100,000 deep", [["=" + "(".repeat(100000) + "1" + ")".repeat(100000)]], 1],
+  ])("the %s page counts its words and keeps its content", (_name, rows, words) => {
+    const content = serializeSheet(rows);
+    expect(countContentWords(content)).toBe(words);
+    expect(parseSheet(content).rows).toEqual(rows);
+  });
+});

@@ -1,0 +1,22 @@
+// The sheet grid wired to the open page: it shows the editor store's content,
+// follows the project lock, and each edit replaces the content, sets the word
+// count and marks the project unsaved.
+import { useCallback } from "react";
+import { useEditorStore } from "../common/editorStore";
+import { countWords } from "../common/plainText";
+import { useUIStore } from "../common/uiStore";
+import { markEdited } from "../projects/savedState";
+import { SheetGrid } from "../sheets/SheetGrid";
+
+export function SheetEditor() {
+  const content = useEditorStore((s) => s.content);
+  const locked = useUIStore((s) => s.isLocked);
+  const onWrite = useCallback((next: string, computedText: string) => {
+    if (useUIStore.getState().isLocked) return;
+    const editor = useEditorStore.getState();
+    editor.setContent(next);
+    editor.setWordCount(countWords(computedText));
+    markEdited();
+  }, []);
+  return <SheetGrid content={content} locked={locked} onWrite={onWrite} />;
+}
