@@ -52,3 +52,82 @@ describe("the chat kept with a project", () => {
     expect(useAIStore.getState().messages).toEqual([]);
   });
 });
+
+describe("an exchange in the store", () => {
+  const store = () => useAIStore.getState();
+  const contents = () => store().messages.map((m) => [m.role, m.content, m.error ?? false]);
+  const start = (text = "Q") => {
+    const controller = new AbortController();
+    store().startExchange(text, undefined, controller);
+    return { controller, replyId: store().messages.at(-1)!.id };
+  };
+
+  it("aborts a running reply when a new one starts, leaving it as it stood", () => {
+    const first = start("one");
+    store().appendToReply("part", first.replyId);
+    const second = start("two");
+    expect(first.controller.signal.aborted).toBe(true);
+    store().appendToReply(" late", first.replyId);
+    store().finishReply(first.replyId);
+    expect(contents()).toEqual([["user", "one", false], ["assistant", "part", false], ["user", "two", false], ["assistant", "", false]]);
+    expect([store().status, store().abortController]).toEqual(["streaming", second.controller]);
+  });
+
+  it.each([
+    ["before any text: the exchange goes", [], [["user", "earlier", false], ["assistant", "kept", false]]],
+    ["after some text: both stay, unmarked", ["Hal", "f"], [["user", "earlier", false], ["assistant", "kept", false], ["user", "Q", false], ["assistant", "Half", false]]],
+  ] as const)("stops %s", (_name, pieces, expected) => {
+    useAIStore.setState({ messages: [{ id: "e", role: "user", content: "earlier" }, { id: "k", role: "assistant", content: "kept" }] });
+    const { controller, replyId } = start();
+    for (const piece of pieces) store().appendToReply(piece, replyId);
+    store().cancelReply();
+    expect(controller.signal.aborted).toBe(true);
+    expect(contents()).toEqual(expected);
+    expect([store().status, store().abortController]).toEqual(["idle", null]);
+  });
+
+  it.each([
+    ["an empty reply takes the message", [], "Request failed (500)"],
+    ["a partial reply keeps its text", ["so far"], "so far"],
+  ] as const)("fails: %s", (_name, pieces, content) => {
+    const { replyId } = start();
+    for (const piece of pieces) store().appendToReply(piece, replyId);
+    store().failReply("Request failed (500)", replyId);
+    expect(store().messages.at(-1)).toMatchObject({ content, error: true });
+    expect(store().status).toBe("idle");
+    store().removeFailedExchange();
+    expect(store().messages).toEqual([]);
+  });
+
+  it("removes nothing when the last reply did not fail", () => {
+    const { replyId } = start();
+    store().appendToReply("fine", replyId);
+    store().finishReply(replyId);
+    store().removeFailedExchange();
+    expect(store().messages).toHaveLength(2);
+  });
+
+  it.each([
+    ["clearChat", () => store().clearChat(), { messages: [], selectedToolId: null, lastSendOptions: null }],
+    ["restoreChat", () => store().restoreChat([]), { messages: [], selectedToolId: null, lastSendOptions: { mode: "book" } }],
+  ] as const)("%s aborts the reply and keeps the input and the scope", (_name, act, expected) => {
+    useAIStore.setState({ input: "typed", chatScope: "project", selectedToolId: "expand", lastSendOptions: { mode: "book" } });
+    const { controller } = start();
+    act();
+    expect(controller.signal.aborted).toBe(true);
+    const { messages, selectedToolId, lastSendOptions, input, chatScope, status } = store();
+    expect({ messages, selectedToolId, lastSendOptions }).toEqual(expected);
+    expect([input, chatScope, status]).toEqual(["typed", "project", "idle"]);
+  });
+
+  it("saves the last 50 of 60 messages once failed and empty replies are left out", () => {
+    const messages: ChatMessage[] = Array.from({ length: 60 }, (_, i) => ({ id: `m${i}`, role: i % 2 ? "assistant" : "user", content: `t${i}` }));
+    for (const i of [5, 17, 29]) messages[i] = { ...messages[i], error: true };
+    for (const i of [41, 53]) messages[i] = { ...messages[i], content: "" };
+    useAIStore.setState({ messages });
+    const saved = getChatHistoryForSave()!;
+    expect(saved).toHaveLength(50);
+    expect(saved[0].id).toBe("m6");
+    expect(saved.some((m) => m.content === "" || m.error)).toBe(false);
+  });
+});

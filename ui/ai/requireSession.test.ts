@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { getBinderGenerators } from "../projects/binderAi";
 import { useAccountStore } from "./accountStore";
-import "./binderGate";
+import "./registerAi";
 import { requireSession } from "./requireSession";
 import { NotSignedInError } from "./serviceErrors";
 

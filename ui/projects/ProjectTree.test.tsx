@@ -305,6 +305,36 @@ describe("filing AI results", () => {
     expect(labels(tree())).not.toContain("Storm");
   });
 
+  it("drops a character whose list was deleted while the request ran, even while it was the open page", async () => {
+    useProjectStore.getState().setSelectedNode("cast");
+    const reply = deferred<typeof character>();
+    const pending = generateCharacterInto("cast", () => reply.promise);
+    useProjectStore.getState().deleteTreeNode("cast");
+    useProjectStore.getState().setSelectedNode("cast");
+    reply.resolve(character);
+    await pending;
+    expect(JSON.stringify(useProjectStore.getState().documents)).not.toContain("Mara");
+    expect(useEditorStore.getState().content).not.toContain("Mara");
+  });
+
+  it("files the next page into the scene folder of the click, and drops it when that folder is gone", async () => {
+    useProjectStore.getState().renameTreeNode("sections", "Scenes");
+    const first = deferred<{ title: string; html: string }>();
+    const pending = generateNextScenePage(() => first.promise);
+    useProjectStore.getState().renameTreeNode("sections", "Chapters");
+    first.resolve({ title: "Storm", html: "<p>Rain.</p>" });
+    await pending;
+    expect(labels(tree()[0].children)).toEqual(["Section 1", "Section 2", "Storm"]);
+
+    useProjectStore.getState().renameTreeNode("sections", "Scenes");
+    const second = deferred<{ title: string; html: string }>();
+    const dropped = generateNextScenePage(() => second.promise);
+    useProjectStore.getState().deleteTreeNode("sections");
+    second.resolve({ title: "Calm", html: "<p>Sun.</p>" });
+    await dropped;
+    expect(JSON.stringify(tree())).not.toContain("Calm");
+  });
+
   it("adds the next page at the top level when no folder mentions scenes", async () => {
     await generateNextScenePage(() => Promise.resolve({ title: "Storm", html: "<p>Rain.</p>" }));
     expect(labels(tree()).at(-1)).toBe("Storm");

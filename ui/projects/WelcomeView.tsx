@@ -1,5 +1,5 @@
 // The start screen: new projects by mode, examples, opening files, the recovery banner, recent projects.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
 import { useAppVersion } from "../common/useAppVersion";
@@ -154,7 +154,13 @@ export function AccountStatusLine({ account }: { account?: AccountLineState }) {
   );
 }
 
-export function WelcomeView({ account }: { account?: AccountLineState } = {}) {
+export interface WelcomeViewProps {
+  account?: AccountLineState;
+  /** The "Create with AI" form, shown in the header's second column. */
+  creator?: ReactNode;
+}
+
+export function WelcomeView({ account, creator }: WelcomeViewProps = {}) {
   const [mode, setMode] = useState<WritingModeId>(() => useSettingsStore.getState().defaultMode);
   const dragging = useFileDrop();
   const openSettings = () => useSettingsStore.getState().setSettingsOpen(true);
@@ -202,8 +208,7 @@ export function WelcomeView({ account }: { account?: AccountLineState } = {}) {
                 </button>
               </div>
             </div>
-            {/* The "Create with AI" form takes this column when the AI assistant lands. */}
-            <div />
+            <div>{creator}</div>
           </header>
 
           <RecentProjectsPanel compact />

@@ -6,7 +6,7 @@ import { createCharacter, parseCharacters, serializeCharacters, type Character }
 import { getBinderGenerators, isNotSignedInError, type BinderGenerators } from "./binderAi";
 import { findSceneFolder, newPageLabel, selectedFolderId, type DropPosition } from "./binderRules";
 import type { TreeNode, WritingModeId } from "../common/model";
-import { useProjectStore } from "./projectStore";
+import { findNode, useProjectStore } from "./projectStore";
 import { WRITING_MODES } from "./writingModes";
 import { markEdited } from "./savedState";
 
@@ -40,6 +40,12 @@ function takeProjectToken(): ProjectToken {
 function isSameProject(token: ProjectToken): boolean {
   const id = useProjectStore.getState().currentProject?.id;
   return id !== undefined && id === token.id && projectEpoch === token.epoch;
+}
+
+/** Whether the node is still in the open project's tree. */
+function nodeExists(nodeId: string): boolean {
+  const project = useProjectStore.getState().currentProject;
+  return !!project && findNode(project.tree, nodeId) !== undefined;
 }
 
 /** Adds a text page or a sheet inside `parentId`, else inside the selected folder, else at the top level. */
@@ -117,7 +123,7 @@ function failureText(error: unknown, fallback: string): string | null {
 /**
  * Asks the AI for a character and files it into the character list `nodeId`.
  * Resolves with the error text to show, or null. A character that arrives after
- * another project was opened is dropped.
+ * another project was opened, or after that page was deleted, is dropped.
  */
 export async function generateCharacterInto(
   nodeId: string,
@@ -130,29 +136,30 @@ export async function generateCharacterInto(
   } catch (error) {
     return failureText(error, "Could not generate a character");
   }
-  if (isSameProject(token)) appendCharacter(nodeId, character);
+  if (isSameProject(token) && nodeExists(nodeId)) appendCharacter(nodeId, character);
   return null;
 }
 
 /**
- * Asks the AI for the next page and adds it to the scene folder of the tree as
- * it is when the reply arrives. Resolves with the error text to show, or null.
- * A page that arrives after another project was opened is dropped.
+ * Asks the AI for the next page and adds it to the scene folder the tree had at
+ * the click (the top level when it had none). Resolves with the error text to
+ * show, or null. A page that arrives after another project was opened, or after
+ * that folder was deleted, is dropped.
  */
 export async function generateNextScenePage(
   generate: BinderGenerators["generateNextScene"] = getBinderGenerators().generateNextScene,
 ): Promise<string | null> {
   const token = takeProjectToken();
+  const tree = useProjectStore.getState().currentProject?.tree ?? [];
+  const folderId = findSceneFolder(tree);
   let scene: { title: string; html: string };
   try {
     scene = await generate(useUIStore.getState().writingMode);
   } catch (error) {
     return failureText(error, "Could not generate a scene");
   }
-  if (!isSameProject(token)) return null;
-  const { currentProject, addTreeNode } = useProjectStore.getState();
-  if (!currentProject) return null;
-  addTreeNode(findSceneFolder(currentProject.tree), { label: scene.title, kind: "text", content: scene.html });
+  if (!isSameProject(token) || (folderId !== null && !nodeExists(folderId))) return null;
+  useProjectStore.getState().addTreeNode(folderId, { label: scene.title, kind: "text", content: scene.html });
   markUnsaved();
   return null;
 }

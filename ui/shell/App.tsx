@@ -2,6 +2,8 @@
 import { useCallback, useEffect } from "react";
 import { ProgressNotice } from "../export/ProgressNotice";
 import { registerImporter } from "../export/registerImporter";
+import "../ai/registerAi";
+import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useAutoSave } from "../projects/savedState";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
@@ -47,7 +49,7 @@ registerImporter();
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
   const focusMode = useUIStore((s) => s.focusMode);
-  if (currentView === "welcome") return <WelcomeScreen />;
+  if (currentView === "welcome") return <WelcomeScreen creator={<ProjectCreator />} />;
   return focusMode ? <FocusLayout /> : <WorkspaceLayout />;
 }
 
