@@ -1,12 +1,12 @@
 // The root view: picks the view that fills the window, mounts the overlays, runs the page's lifetime work.
-import { useCallback } from "react";
+import { useCallback, useEffect } from "react";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { useProjectActions } from "../projects/useProjectActions";
 import { WelcomeView } from "../projects/WelcomeView";
 import { ExitPrompt } from "./ExitPrompt";
-import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
+import { FocusLayout, prefetchProjectLayouts, WorkspaceLayout } from "./lazyLayouts";
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
 import { useUIStore } from "./uiStore";
@@ -20,7 +20,6 @@ import {
   useSpellcheckDefault,
   useThemeSync,
 } from "./useAppLifecycle";
-import { WorkspaceLayout } from "./WorkspaceLayout";
 
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
@@ -52,6 +51,7 @@ export function App() {
   useSessionBaseline();
   // The account's sign-in check and the update check join here when those features land.
   useLaunchHandover();
+  useEffect(prefetchProjectLayouts, []);
 
   return (
     <>
