@@ -195,8 +195,9 @@ export class Session {
 
   /// The program's process id: the driver's descendant running the program's binary.
   get pid() {
-    const program = realpathSync(BIN);
-    const pid = descendants(this.driverProcess.child.pid).find((p) => exeOf(p) === program) ?? null;
+    // The program's binary, or the one given in its place (a wrapper script still runs the program).
+    const programs = new Set([realpathSync(BIN), realpathSync(this.binary)]);
+    const pid = descendants(this.driverProcess.child.pid).find((p) => programs.has(exeOf(p))) ?? null;
     if (pid) livePids.add(pid);
     return pid;
   }

@@ -1,6 +1,6 @@
 // The project layouts load apart from the start screen: the first screen's code arrives alone, the
 // layouts' chunk is fetched in idle time after the first paint, so opening a project rarely waits for it.
-import { lazy, Suspense, type ComponentType } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 
 type Layouts = typeof import("./projectLayouts");
 
@@ -32,18 +32,28 @@ export function prefetchProjectLayouts(): void {
 }
 
 function lazyLayout(pick: (layouts: Layouts) => ComponentType): ComponentType {
-  const Lazy = lazy(async () => ({ default: pick(await loadProjectLayouts()) }));
   function LayoutWhenLoaded() {
-    // Once the chunk is in, render the layout directly: no suspended frame on later switches.
-    if (loaded) {
-      const Layout = pick(loaded);
-      return <Layout />;
-    }
-    return (
-      <Suspense fallback={null}>
-        <Lazy />
-      </Suspense>
-    );
+    // State, not a lazy component: the layout mounts once when its chunk is in and is never swapped
+    // for another element type later (that would remount the whole workspace).
+    const [layouts, setLayouts] = useState(loaded);
+    useEffect(() => {
+      if (layouts) return;
+      let live = true;
+      loadProjectLayouts().then(
+        (arrived) => live && setLayouts(arrived),
+        (error: unknown) =>
+          live &&
+          setLayouts(() => {
+            throw error; // to the error boundary
+          }),
+      );
+      return () => {
+        live = false;
+      };
+    }, [layouts]);
+    if (!layouts) return null;
+    const Layout = pick(layouts);
+    return <Layout />;
   }
   return LayoutWhenLoaded;
 }
