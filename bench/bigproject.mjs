@@ -29,9 +29,10 @@ async function timeOpen(app, path) {
     `const [path, done] = arguments;
      const start = performance.now();
      const shown = () => (document.querySelector(".ProseMirror")?.textContent ?? "").startsWith("Scene 1 ");
-     const check = () => (shown() ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check));
+     // Polled by timer: the web view runs animation frames only when it has something to draw.
+     const check = () => (shown() ? requestAnimationFrame(() => done(performance.now() - start)) : setTimeout(check, 1));
      window.__QUILLARY_IPC__.dispatch({ event: "drag-drop", payload: { type: "drop", paths: [path], position: { x: 1, y: 1 } } });
-     requestAnimationFrame(check);`,
+     check();`,
     path,
   );
 }
