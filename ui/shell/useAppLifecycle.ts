@@ -5,12 +5,12 @@ import { useEditorStore } from "../editor/editorStore";
 import { useProjectStore } from "../projects/projectStore";
 import { startAutoSave, stopAutoSave } from "../projects/projectFile";
 import { clearDraft, writeDraft } from "../projects/recoveryDraft";
-import { countContentWords } from "../projects/wordCount";
 import { useSettingsStore } from "../settings/settingsStore";
 import { createAutoSaveReporter, type ReportingSave } from "./autoSaveReporting";
 import { listenForHandovers, openLaunchFileOnce } from "./launchHandover";
 import { applyTheme, watchSystemTheme } from "./theme";
 import { useHostSubscription } from "./useHostSubscription";
+import { sharedStoredWordCounter } from "./wordTotal";
 import { useUIStore } from "./uiStore";
 
 export const DRAFT_INTERVAL_MS = 20_000;
@@ -114,10 +114,8 @@ export function useSessionBaseline(): void {
   const projectId = useProjectStore((s) => s.currentProject?.id ?? null);
   useEffect(() => {
     if (projectId === null) return;
-    const documents = useProjectStore.getState().documents;
-    let total = 0;
-    for (const document of Object.values(documents)) total += countContentWords(document.content);
-    useUIStore.getState().setSessionBaselineWordCount(total);
+    // The top bar has just counted these pages: the shared counter recounts only the open one.
+    useUIStore.getState().setSessionBaselineWordCount(sharedStoredWordCounter(useProjectStore.getState().documents, null));
   }, [projectId]);
 }
 
