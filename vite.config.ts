@@ -9,6 +9,8 @@ import { resolve } from "node:path";
 const hostsFile = process.env.QUILLARY_SERVICE_HOSTS ?? resolve(__dirname, "context/service_hosts.json");
 const serviceHosts = JSON.parse(readFileSync(hostsFile, "utf8"));
 
+const START_SCREEN_FACES = /(inter-latin-(400|500|600|700)|lora-latin-700)-normal\.woff2$/;
+
 export default defineConfig({
   root: resolve(__dirname, "assets"),
   base: "/",
@@ -20,8 +22,9 @@ export default defineConfig({
     outDir: process.env.QUILLARY_UI_OUT ?? resolve(__dirname, "build/ui-dist"),
     emptyOutDir: true,
     assetsDir: "assets",
-    // Everything is embedded and served from memory: no inlining tricks needed.
-    assetsInlineLimit: 0,
+    // Everything is embedded and served from memory, so nothing else is inlined; the start screen's
+    // faces are, so its first layout has them at hand instead of looking up fallback faces.
+    assetsInlineLimit: (file) => START_SCREEN_FACES.test(file),
     chunkSizeWarningLimit: 4000,
   },
   server: { port: 1420, strictPort: true, fs: { allow: [resolve(__dirname)] } },

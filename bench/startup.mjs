@@ -1,24 +1,49 @@
-// Start-up benchmark: time from the program's process start to the page's
-// first script and to its loaded document, and the resident memory of the
-// program with its web processes once the first screen is up.
+// Start-up benchmark: time from the program's process start to the page's first script and to the
+// first paint of the start screen, and the memory of the program with its web processes once the first
+// screen is up; each figure beside the same program built around a bare page (bench/bare-page), started
+// alternately in the same run, so the result is a ratio.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/startup.mjs [runs]
 //
-// QUILLARY_BIN names the program (default build/quillary). Each run uses a
-// fresh home folder, so every start is a first start with an empty profile.
-import { readFileSync } from "node:fs";
-import { descendants, launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
+// QUILLARY_BIN names the program (default build/quillary); QUILLARY_BARE_BIN the bare-page build
+// (default build-bench-bare/quillary, configured and built here when missing, Release like build/).
+// Each start uses a fresh home folder, so every start is a first start with an empty profile.
+import { spawnSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { descendants, launch, makeHome, REPO, sleep } from "../tests/e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 5);
+const programBin = resolve(REPO, process.env.QUILLARY_BIN ?? "build/quillary");
+const bareBin = resolve(REPO, process.env.QUILLARY_BARE_BIN ?? "build-bench-bare/quillary");
 const ticksPerSecond = 100; // USER_HZ on Linux
-const bootTimeMs = Number(/^btime (\d+)$/m.exec(readFileSync("/proc/stat", "utf8"))[1]) * 1000;
 const pageSize = 4096;
 
-/// Wall-clock start of a process in epoch milliseconds, from /proc.
+/** Builds the program around the bare page: same host, same web view, same embedded table, a tiny page. */
+function ensureBareBuild() {
+  if (existsSync(bareBin)) return;
+  const dir = resolve(bareBin, "..");
+  const steps = [
+    ["cmake", ["-S", REPO, "-B", dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DQUILLARY_BUILD_TESTS=OFF",
+      `-DQUILLARY_UI_DIST=${resolve(REPO, "bench/bare-page")}`]],
+    ["ninja", ["-C", dir, "quillary"]],
+  ];
+  for (const [command, args] of steps) {
+    const done = spawnSync(command, args, { stdio: "inherit" });
+    if (done.status !== 0) throw new Error(`building the bare-page program failed: ${command} ${args.join(" ")}`);
+  }
+}
+
+/**
+ * Wall-clock start of a process in epoch milliseconds: now minus its age, the age being the system's
+ * uptime minus the process's start time after boot (both in clock ticks of 10 ms).
+ */
 function processStartMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return bootTimeMs + (Number(fields[19]) / ticksPerSecond) * 1000;
+  const uptimeS = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
+  const now = Date.now();
+  const startTicks = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19]);
+  return now - (uptimeS - startTicks / ticksPerSecond) * 1000;
 }
 
 function rssKiB(pid) {
@@ -39,53 +64,69 @@ function pssKiB(pid) {
   }
 }
 
-function summary(values) {
+function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = Math.floor(sorted.length / 2);
-  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-  return { median, min: sorted[0], max: sorted.at(-1) };
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
-const results = [];
-for (let run = 0; run < runs; run++) {
+async function measure(binary) {
   const home = makeHome();
-  const app = await launch(home);
+  const app = await launch(home, { binary });
   try {
-    const pid = app.pid;
-    const page = await app.execute(`
-      const nav = performance.getEntriesByType("navigation")[0];
-      return { origin: performance.timeOrigin, responseEnd: nav.responseEnd,
-               interactive: nav.domInteractive, loaded: nav.loadEventEnd };`);
+    const start = processStartMs(app.pid);
+    // The first contentful paint: the start screen's first frame (the bare page's text).
+    const page = await app.executeAsync(
+      `const done = arguments[0];
+       const read = () => {
+         const nav = performance.getEntriesByType("navigation")[0];
+         const paint = performance.getEntriesByName("first-contentful-paint")[0];
+         if (!paint) return requestAnimationFrame(read);
+         done({ origin: performance.timeOrigin, responseEnd: nav.responseEnd, loaded: nav.loadEventEnd, painted: paint.startTime });
+       };
+       read();`,
+    );
     await sleep(1000); // let the first screen settle before measuring memory
-    const pids = [pid, ...descendants(pid)];
-    const start = processStartMs(pid);
-    results.push({
-      // The web view starts navigating to the entry page.
-      navigationMs: page.origin - start,
+    const pids = [app.pid, ...descendants(app.pid)];
+    return {
       // The entry page has arrived and its first (document-start) script runs.
       firstScriptMs: page.origin + page.responseEnd - start,
-      // The main module script has run (module scripts run before DOM interactive ends).
-      interactiveMs: page.origin + page.interactive - start,
       loadedMs: page.origin + page.loaded - start,
+      paintedMs: page.origin + page.painted - start,
       rssMiB: pids.reduce((sum, p) => sum + rssKiB(p), 0) / 1024,
       pssMiB: pids.reduce((sum, p) => sum + pssKiB(p), 0) / 1024,
-      processes: pids.length,
-    });
-    process.stderr.write(`run ${run + 1}: ${JSON.stringify(results.at(-1))}\n`);
+    };
   } finally {
     await app.stop();
     home.remove();
   }
 }
 
-const row = (name, unit, key) => {
-  const s = summary(results.map((r) => r[key]));
-  return `${name.padEnd(34)} median ${s.median.toFixed(0).padStart(6)} ${unit}   spread ${s.min.toFixed(0)}-${s.max.toFixed(0)} ${unit}`;
-};
-console.log(`start-up over ${runs} runs (${process.env.QUILLARY_BIN ?? "build/quillary"})`);
-console.log(row("process start -> navigation starts", "ms", "navigationMs"));
-console.log(row("process start -> first page script", "ms", "firstScriptMs"));
-console.log(row("process start -> main script run", "ms", "interactiveMs"));
-console.log(row("process start -> page loaded", "ms", "loadedMs"));
-console.log(row("resident memory (RSS sum)", "MiB", "rssMiB"));
-console.log(row("proportional memory (PSS sum)", "MiB", "pssMiB"));
+ensureBareBuild();
+const results = { program: [], bare: [] };
+for (let run = 0; run < runs; run++) {
+  // Alternate which goes first so neither always starts on a warmer machine.
+  const order = run % 2 ? ["bare", "program"] : ["program", "bare"];
+  for (const which of order) {
+    const figures = await measure(which === "program" ? programBin : bareBin);
+    results[which].push(figures);
+    process.stderr.write(`run ${run + 1} ${which}: ${JSON.stringify(figures)}\n`);
+  }
+}
+
+const rows = [
+  ["process start -> first page script", "ms", "firstScriptMs"],
+  ["process start -> start screen painted", "ms", "paintedMs"],
+  ["process start -> page loaded", "ms", "loadedMs"],
+  ["resident memory (RSS sum)", "MiB", "rssMiB"],
+  ["proportional memory (PSS sum)", "MiB", "pssMiB"],
+];
+console.log(`start-up over ${runs} runs each, medians: ${programBin} beside the bare page ${bareBin}`);
+for (const [name, unit, key] of rows) {
+  const program = median(results.program.map((r) => r[key]));
+  const bare = median(results.bare.map((r) => r[key]));
+  const spread = (list) => `${Math.min(...list.map((r) => r[key])).toFixed(0)}-${Math.max(...list.map((r) => r[key])).toFixed(0)}`;
+  console.log(
+    `${name.padEnd(38)} ${program.toFixed(0).padStart(5)} ${unit} (${spread(results.program)})   bare ${bare.toFixed(0).padStart(5)} ${unit} (${spread(results.bare)})   ratio ${(program / bare).toFixed(2)}`,
+  );
+}

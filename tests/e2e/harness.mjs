@@ -51,7 +51,14 @@ process.on("exit", () => {
       if (alive(pid) && ours.has(exeOf(pid))) process.kill(pid, "SIGKILL");
     } catch {}
   }
-  if (!process.env.QUILLARY_E2E_KEEP) for (const root of liveHomes) rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
+  if (process.env.QUILLARY_E2E_KEEP) return;
+  for (const root of liveHomes) {
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
+    } catch (error) {
+      console.error(`could not remove ${root}: ${error.message}`);
+    }
+  }
 });
 
 /// A fresh home folder with its own XDG folders; the program keeps its web
@@ -82,8 +89,14 @@ export function makeHome() {
     remove() {
       if (process.env.QUILLARY_E2E_KEEP) return;
       // The web view's helper processes may still be writing their last files.
-      rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
-      liveHomes.delete(root);
+      // A helper process that outlived the program may still write its cache; a folder that will
+      // not go is tried once more when the test file ends, and is no failure of the test.
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 60, retryDelay: 100 });
+        liveHomes.delete(root);
+      } catch (error) {
+        console.error(`could not remove ${root} yet: ${error.message}`);
+      }
     },
   };
 }
@@ -201,8 +214,9 @@ export class Session {
 
   /// The program's process id: the driver's descendant running the program's binary.
   get pid() {
-    const program = realpathSync(BIN);
-    const pid = descendants(this.driverProcess.child.pid).find((p) => exeOf(p) === program) ?? null;
+    // The program's binary, or the one given in its place (a wrapper script still runs the program).
+    const programs = new Set([realpathSync(BIN), realpathSync(this.binary)]);
+    const pid = descendants(this.driverProcess.child.pid).find((p) => programs.has(exeOf(p))) ?? null;
     if (pid) livePids.add(pid);
     return pid;
   }

@@ -44,10 +44,9 @@ export function getAIContext(): AIContext {
   return { text: pageText(content), isSheet: false, fromSelection: false };
 }
 
-/** The documents in the map's order, whether the map is a plain record or a `Map`. */
-function documentsInOrder(documents: DocumentMap | ReadonlyMap<string, ProjectDocument>): ProjectDocument[] {
-  if (documents instanceof Map) return [...documents.values()];
-  return Object.values(documents ?? {});
+/** The documents in the map's order. */
+function documentsInOrder(documents: DocumentMap): ProjectDocument[] {
+  return [...documents.values()];
 }
 
 const TRUNCATED_MARK = "\n\u2026(truncated)";
@@ -57,7 +56,7 @@ const TRUNCATED_MARK = "\n\u2026(truncated)";
  * cut at 6,000 characters. Sheets and character lists are left out. Conversion stops once the cut
  * is certain, so a huge project costs no more than its first pages.
  */
-export function projectText(documents: DocumentMap | ReadonlyMap<string, ProjectDocument>): string {
+export function projectText(documents: DocumentMap): string {
   let joined = "";
   for (const doc of documentsInOrder(documents)) {
     if (!doc || typeof doc.content !== "string") continue;

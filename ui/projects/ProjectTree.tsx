@@ -1,7 +1,6 @@
 // The binder: the open project's page tree with its footer buttons and the undo toast.
-import { Fragment, useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { FilePlus, Table, Undo2, Users, WandSparkles } from "lucide-react";
-import { useShallow } from "zustand/react/shallow";
 import { useUIStore } from "../common/uiStore";
 import {
   addCharacterTo,
@@ -15,87 +14,17 @@ import {
   renamePage,
   undoDeletePage,
 } from "./binderActions";
-import { classifyNode, hasCharactersDocument, rowIndent } from "./binderRules";
-import type { DocumentMap, TreeNode } from "../common/model";
+import { BinderList, type BinderRowActions } from "./BinderList";
+import { hasCharactersDocument } from "./binderRules";
 import { useProjectStore } from "./projectStore";
-import { TreeNodeRow } from "./TreeNodeRow";
 
 /** How long the undo toast stays after the last deletion. */
 export const UNDO_TOAST_MS = 6000;
 
-interface BranchProps {
-  nodes: readonly TreeNode[];
-  documents: DocumentMap;
-  selectedNodeId: string | null;
-  expandedNodeIds: ReadonlySet<string>;
-  contentLabel: string;
-  onDeleted: (label: string) => void;
-  onAiError: (text: string | null) => void;
-}
-
-function Branch(props: BranchProps) {
-  const { documents, selectedNodeId, expandedNodeIds, contentLabel } = props;
-  const { toggleExpanded, setSelectedNode } = useProjectStore(
-    useShallow((s) => ({ toggleExpanded: s.toggleExpanded, setSelectedNode: s.setSelectedNode })),
-  );
-  return (
-    <>
-      {props.nodes.map((node) => {
-        const expanded = expandedNodeIds.has(node.id);
-        const rowClass = classifyNode(node, documents);
-        const extra =
-          rowClass === "characters"
-            ? {
-                onAddChild: () => addCharacterTo(node.id),
-                addChildTitle: "Add character",
-                onGenerate: () => {
-                  props.onAiError(null);
-                  void generateCharacterInto(node.id).then((text) => text !== null && props.onAiError(text));
-                },
-                generateTitle: "Generate character with AI",
-              }
-            : rowClass === "other"
-              ? { onAddChild: () => addPage("text", node.id) }
-              : {};
-        const children = node.children ?? [];
-        return (
-          <Fragment key={node.id}>
-            <TreeNodeRow
-              node={node}
-              selected={node.id === selectedNodeId}
-              expanded={expanded}
-              onSelect={() => setSelectedNode(node.id)}
-              onToggleExpand={() => toggleExpanded(node.id)}
-              onRename={(label) => renamePage(node, label)}
-              onDelete={() => {
-                deletePage(node.id);
-                props.onDeleted(node.label);
-              }}
-              onMove={(draggedId, position) => dropOnNode(draggedId, node.id, position)}
-              {...extra}
-            />
-            {expanded && children.length > 0 && <Branch {...props} nodes={children} />}
-            {expanded && node.expandable && children.length === 0 && (
-              <button
-                type="button"
-                onClick={() => addPage("text", node.id)}
-                style={{ paddingLeft: rowIndent(node.depth) + 16 }}
-                className="flex items-center gap-1 py-1 text-xs text-gray-400 hover:text-gray-600"
-              >
-                <FilePlus size={12} aria-hidden />
-                Add {contentLabel.toLowerCase()}
-              </button>
-            )}
-          </Fragment>
-        );
-      })}
-    </>
-  );
-}
-
 export function ProjectTree() {
   const tree = useProjectStore((s) => s.currentProject?.tree ?? null);
-  const documents = useProjectStore((s) => s.documents);
+  // A boolean, not the map: a changed page re-renders the binder only when the footer changes.
+  const hasCharacters = useProjectStore((s) => hasCharactersDocument(s.documents));
   const selectedNodeId = useProjectStore((s) => s.selectedNodeId);
   const expandedNodeIds = useProjectStore((s) => s.expandedNodeIds);
   useUIStore((s) => s.writingMode); // the content label follows the mode
@@ -108,6 +37,26 @@ export function ProjectTree() {
     const timer = setTimeout(() => setDeleted(null), UNDO_TOAST_MS);
     return () => clearTimeout(timer);
   }, [deleted]);
+
+  const actions = useMemo<BinderRowActions>(
+    () => ({
+      select: (id) => useProjectStore.getState().setSelectedNode(id),
+      toggle: (id) => useProjectStore.getState().toggleExpanded(id),
+      rename: renamePage,
+      remove: (node) => {
+        deletePage(node.id);
+        setDeleted({ label: node.label });
+      },
+      move: dropOnNode,
+      addPage: (parentId) => addPage("text", parentId),
+      addCharacter: addCharacterTo,
+      generateCharacter: (id) => {
+        setError(null);
+        void generateCharacterInto(id).then((text) => text !== null && setError(text));
+      },
+    }),
+    [],
+  );
 
   if (!tree) return null;
   const contentLabel = currentContentLabel();
@@ -126,17 +75,13 @@ export function ProjectTree() {
   const footerButton = "flex items-center gap-1 rounded px-2 py-1 text-xs text-gray-500 hover:bg-gray-100 hover:text-gray-800";
   return (
     <div data-testid="project-tree" className="flex flex-col">
-      <div role="tree" aria-label="Pages" className="flex flex-col gap-0.5">
-        <Branch
-          nodes={tree}
-          documents={documents}
-          selectedNodeId={selectedNodeId}
-          expandedNodeIds={expandedNodeIds}
-          contentLabel={contentLabel}
-          onDeleted={(label) => setDeleted({ label })}
-          onAiError={setError}
-        />
-      </div>
+      <BinderList
+        tree={tree}
+        expandedNodeIds={expandedNodeIds}
+        selectedNodeId={selectedNodeId}
+        contentLabel={contentLabel}
+        actions={actions}
+      />
       <div className="mt-2 flex flex-wrap gap-1">
         <button type="button" title={`Add ${lowerLabel}`} onClick={() => addPage("text")} className={footerButton}>
           <FilePlus size={12} aria-hidden /> {contentLabel}
@@ -144,7 +89,7 @@ export function ProjectTree() {
         <button type="button" title="Add spreadsheet" onClick={() => addPage("sheet")} className={footerButton}>
           <Table size={12} aria-hidden /> Sheet
         </button>
-        {!hasCharactersDocument(documents) && (
+        {!hasCharacters && (
           <button
             type="button"
             aria-label="Add Characters document"

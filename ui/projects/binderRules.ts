@@ -3,7 +3,7 @@ import { isSheetContent } from "../sheets/sheetContent";
 import { isCharactersContent } from "../story/characters";
 import { isGoalsNode } from "../story/goals";
 import { formatJournalDate } from "../story/journal";
-import type { DocumentMap, TreeNode } from "../common/model";
+import type { DocumentMap, ProjectDocument, TreeNode } from "../common/model";
 import { findNode } from "./treeOperations";
 
 export type DropPosition = "before" | "inside" | "after";
@@ -23,11 +23,31 @@ export function rowIndent(depth: number): number {
 
 export type RowClass = "characters" | "sheet" | "goals" | "other";
 
+type ContentClass = "characters" | "sheet" | null;
+
+// A document's class by its kind and content, kept per document object: stored documents are replaced,
+// never changed in place, so the binder reads a big sheet's or list's JSON once, not on every store change.
+const contentClasses = new WeakMap<object, ContentClass>();
+
+function contentClass(doc: ProjectDocument): ContentClass {
+  let found = contentClasses.get(doc);
+  if (found === undefined) {
+    found =
+      doc.kind === "characters" || isCharactersContent(doc.content)
+        ? "characters"
+        : doc.kind === "sheet" || isSheetContent(doc.content)
+          ? "sheet"
+          : null;
+    contentClasses.set(doc, found);
+  }
+  return found;
+}
+
 /** The class that decides a row's add and generate buttons. */
 export function classifyNode(node: TreeNode, documents: DocumentMap): RowClass {
   const doc = documents.get(node.id);
-  if (doc && (doc.kind === "characters" || isCharactersContent(doc.content))) return "characters";
-  if (doc && (doc.kind === "sheet" || isSheetContent(doc.content))) return "sheet";
+  const byContent = doc ? contentClass(doc) : null;
+  if (byContent) return byContent;
   if (isGoalsNode(node)) return "goals";
   return "other";
 }
@@ -68,6 +88,25 @@ export function newPageLabel(kind: "text" | "sheet", mode: string, contentLabel:
 
 /** Whether any document of the project is a character list, by kind or by content. */
 export function hasCharactersDocument(documents: DocumentMap): boolean {
-  for (const doc of documents.values()) if (doc.kind === "characters" || isCharactersContent(doc.content)) return true;
+  for (const doc of documents.values()) if (contentClass(doc) === "characters") return true;
   return false;
+}
+
+/** One line of the binder's list: a node's row, or the add link under an open, empty expandable node. */
+export type BinderLine = { kind: "row"; node: TreeNode; expanded: boolean } | { kind: "add"; node: TreeNode };
+
+/** The binder's lines top to bottom: rows in preorder, the children of expanded nodes only. */
+export function visibleLines(tree: readonly TreeNode[], expandedIds: ReadonlySet<string>): BinderLine[] {
+  const lines: BinderLine[] = [];
+  const visit = (nodes: readonly TreeNode[]) => {
+    for (const node of nodes) {
+      const expanded = expandedIds.has(node.id);
+      lines.push({ kind: "row", node, expanded });
+      const children = node.children ?? [];
+      if (expanded && children.length > 0) visit(children);
+      else if (expanded && node.expandable) lines.push({ kind: "add", node });
+    }
+  };
+  visit(tree);
+  return lines;
 }

@@ -17,8 +17,8 @@ import { AccountDialog } from "../ai/AccountDialog";
 import { AiGateDialog } from "../ai/AiGateDialog";
 import { useSessionCheck, WelcomeScreen } from "./accountWiring";
 import { ExitPrompt } from "./ExitPrompt";
-import { FocusLayout } from "./FocusLayout";
 import { useGlobalShortcuts } from "./globalShortcuts";
+import { FocusLayout, prefetchProjectLayouts, WorkspaceLayout } from "./lazyLayouts";
 import { cancelExit, cancelUnsavedPrompt, discardAndClose, exitWithoutSaving, saveAndClose, saveAndExit } from "./promptAnswers";
 import { UnsavedChangesPrompt, unsavedQuestion } from "./UnsavedChangesPrompt";
 import { THEME_OPTIONS } from "./theme";
@@ -32,7 +32,6 @@ import {
   useSpellcheckDefault,
   useThemeSync,
 } from "./useAppLifecycle";
-import { WorkspaceLayout } from "./WorkspaceLayout";
 
 const MODE_OPTIONS = WRITING_MODE_IDS.map((id) => ({ value: id, label: WRITING_MODES[id].label }));
 const setSpellcheckEnabled = (enabled: boolean) => useUIStore.setState({ spellcheckEnabled: enabled });
@@ -77,6 +76,7 @@ export function App() {
   useSessionCheck();
   useUpdateCheck();
   useLaunchHandover();
+  useEffect(prefetchProjectLayouts, []);
 
   return (
     <>

@@ -3,13 +3,13 @@ import { useEffect } from "react";
 import { onCloseRequested, type Unlisten } from "../host";
 import { useProjectStore } from "../projects/projectStore";
 import { clearDraft, writeDraft } from "../projects/recoveryDraft";
-import { countContentWords } from "../projects/wordCount";
 import { useSettingsStore } from "../settings/settingsStore";
 import { listenForHandovers, openLaunchFileOnce } from "./launchHandover";
 import { applyTheme, watchSystemTheme } from "./theme";
 import { useHostSubscription } from "../common/useHostSubscription";
 import { useUIStore } from "../common/uiStore";
 import { useSavedStateStore } from "../projects/savedState";
+import { sharedStoredWordCounter } from "./wordTotal";
 
 export const DRAFT_INTERVAL_MS = 20_000;
 
@@ -76,10 +76,8 @@ export function useSessionBaseline(): void {
   const projectId = useProjectStore((s) => s.currentProject?.id ?? null);
   useEffect(() => {
     if (projectId === null) return;
-    const documents = useProjectStore.getState().documents;
-    let total = 0;
-    for (const document of documents.values()) total += countContentWords(document.content);
-    useUIStore.getState().setSessionBaselineWordCount(total);
+    // The top bar has just counted these pages: the shared counter recounts only the open one.
+    useUIStore.getState().setSessionBaselineWordCount(sharedStoredWordCounter(useProjectStore.getState().documents, null));
   }, [projectId]);
 }
 

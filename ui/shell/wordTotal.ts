@@ -27,3 +27,6 @@ export function createStoredWordCounter(count: (content: string) => number = cou
     return total;
   };
 }
+
+/** The page's one counter: the top bar's total and the session's baseline share its per-page counts. */
+export const sharedStoredWordCounter = createStoredWordCounter();
