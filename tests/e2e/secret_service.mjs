@@ -1,5 +1,7 @@
 // Reads the Secret Service of the test's D-Bus session with gdbus and secret-tool.
 import { execFileSync } from "node:child_process";
+import { lstatSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 
 const gdbus = (...args) => execFileSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.secrets", ...args], {
   encoding: "utf8",
@@ -29,4 +31,16 @@ export function secretItems() {
     }
     return [{ path, attributes, secret }];
   });
+}
+
+/// Every regular file below `dir` whose bytes contain `needle`: where a secret must never be.
+export function filesContaining(dir, needle) {
+  const hits = [];
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    const stat = lstatSync(path);
+    if (stat.isDirectory()) hits.push(...filesContaining(path, needle));
+    else if (stat.isFile() && readFileSync(path).includes(needle)) hits.push(path);
+  }
+  return hits;
 }

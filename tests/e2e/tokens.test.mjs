@@ -2,22 +2,9 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
-import { readdirSync, readFileSync, lstatSync } from "node:fs";
-import { join } from "node:path";
 import { launch, makeHome, waitFor } from "./harness.mjs";
-import { secretItems } from "./secret_service.mjs";
+import { filesContaining, secretItems } from "./secret_service.mjs";
 
-/// Files under `dir` whose bytes contain `needle`.
-function filesContaining(dir, needle) {
-  const hits = [];
-  for (const name of readdirSync(dir)) {
-    const path = join(dir, name);
-    const stat = lstatSync(path);
-    if (stat.isDirectory()) hits.push(...filesContaining(path, needle));
-    else if (stat.isFile() && readFileSync(path).includes(needle)) hits.push(path);
-  }
-  return hits;
-}
 
 describe("token commands", () => {
   it("keep the token in the Secret Service across a restart, never on disk in clear, and delete it", async () => {

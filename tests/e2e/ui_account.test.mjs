@@ -4,12 +4,10 @@
 import { after, before, beforeEach, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { lstatSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
 import { makeHome, sleep, waitFor } from "./harness.mjs";
 import { makeCertificate } from "./fake_servers.mjs";
 import { ACCOUNT, ROUTES, startFakeService } from "./fake_service.mjs";
-import { secretItems } from "./secret_service.mjs";
+import { filesContaining, secretItems } from "./secret_service.mjs";
 import { By, UI_TIMEOUT, clickButton, closeCleanly, findButton, readLog, removeHome, startApp, startProject, textOf, withScreenshot } from "./ui_helpers.mjs";
 
 const DIALOG = '[role="dialog"][aria-label="Vantor Account"]';
@@ -31,17 +29,6 @@ beforeEach(() => service.reset());
 
 const keyringHolds = (secret) => secretItems().some((item) => item.secret === secret);
 
-/// Files under `dir` whose bytes contain `needle`.
-function filesContaining(dir, needle) {
-  const hits = [];
-  for (const name of readdirSync(dir)) {
-    const path = join(dir, name);
-    const stat = lstatSync(path);
-    if (stat.isDirectory()) hits.push(...filesContaining(path, needle));
-    else if (stat.isFile() && readFileSync(path).includes(needle)) hits.push(path);
-  }
-  return hits;
-}
 
 const start = (home) => startApp(home, { guest: false, recordExit: true, env: { QUILLARY_TEST_CA_FILE: certificate.certFile } });
 

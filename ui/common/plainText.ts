@@ -50,19 +50,21 @@ export function htmlToText(html: string): string {
   return text.replace(/\n{3,}/g, "\n\n").trim();
 }
 
-function isWhiteSpaceCode(c: number): boolean {
+/** White space as JavaScript's own trimming and `\s` know it, by character code. */
+export function isWhiteSpaceCode(c: number): boolean {
   return (
-    (c >= 9 && c <= 13) ||
     c === 32 ||
-    c === 0xa0 ||
-    c === 0x1680 ||
-    (c >= 0x2000 && c <= 0x200a) ||
-    c === 0x2028 ||
-    c === 0x2029 ||
-    c === 0x202f ||
-    c === 0x205f ||
-    c === 0x3000 ||
-    c === 0xfeff
+    (c >= 9 && c <= 13) ||
+    (c >= 0xa0 &&
+      (c === 0xa0 ||
+        c === 0x1680 ||
+        (c >= 0x2000 && c <= 0x200a) ||
+        c === 0x2028 ||
+        c === 0x2029 ||
+        c === 0x202f ||
+        c === 0x205f ||
+        c === 0x3000 ||
+        c === 0xfeff))
   );
 }
 

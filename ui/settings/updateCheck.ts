@@ -34,16 +34,12 @@ export interface FetchResponse {
 
 export type UpdateFetch = (url: string) => Promise<FetchResponse>;
 
-// White space removed at both ends wherever the update flow trims a text.
-const TRIM_SET =
-  "\t\n\u000B\f\r \u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF";
-
+/**
+ * Removes white space at both ends: tabs, line breaks, spaces, no-break and other Unicode spaces,
+ * line and paragraph separators and the byte-order mark, the set JavaScript's own trim removes.
+ */
 export function trimText(text: string): string {
-  let start = 0;
-  let end = text.length;
-  while (start < end && TRIM_SET.includes(text[start])) start++;
-  while (end > start && TRIM_SET.includes(text[end - 1])) end--;
-  return text.slice(start, end);
+  return text.trim();
 }
 
 /** The numbers of a version text, split at ".", "-" and "+"; a part not starting with a digit counts 0. */
@@ -51,12 +47,8 @@ export function parseVersion(version: string): number[] {
   let text = trimText(version);
   if (text.startsWith("v") || text.startsWith("V")) text = text.slice(1);
   return text.split(/[.+-]/).map((part) => {
-    let k = 0;
-    while (k < part.length && TRIM_SET.includes(part[k])) k++;
-    let digits = "";
-    while (k < part.length && part[k] >= "0" && part[k] <= "9") digits += part[k++];
-    // Very long runs stay comparable: a number beyond the safe range is still larger.
-    return digits === "" ? 0 : Number(digits);
+    const digits = /^\s*(\d+)/.exec(part);
+    return digits ? Number(digits[1]) : 0;
   });
 }
 

@@ -1,4 +1,5 @@
 // Splitting a formula (the text after its "=") into tokens.
+import { isWhiteSpaceCode } from "../common/plainText";
 import { formulaError } from "./formulaErrors";
 
 export interface FormulaToken {
@@ -21,23 +22,6 @@ function isNameCode(c: number): boolean {
   return isLetterCode(c) || c === 95 || c === 36 || isDigitCode(c);
 }
 
-/** The sheet's white space (the same set String.prototype.trim removes). */
-function isSpaceCode(c: number): boolean {
-  return (
-    c === 32 ||
-    (c >= 9 && c <= 13) ||
-    (c >= 0xa0 &&
-      (c === 0xa0 ||
-        c === 0x1680 ||
-        (c >= 0x2000 && c <= 0x200a) ||
-        c === 0x2028 ||
-        c === 0x2029 ||
-        c === 0x202f ||
-        c === 0x205f ||
-        c === 0x3000 ||
-        c === 0xfeff))
-  );
-}
 
 /** Token kinds of the compact form, indexes into `TOKEN_TYPES`. */
 export const NUM = 0;
@@ -60,7 +44,7 @@ export function lexFormula(text: string): TokenList {
   let i = 0;
   while (i < n) {
     const c = text.charCodeAt(i);
-    if (isSpaceCode(c)) {
+    if (isWhiteSpaceCode(c)) {
       i++;
     } else if (isDigitCode(c) || c === 46) {
       let j = i + 1;

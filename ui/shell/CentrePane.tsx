@@ -3,7 +3,7 @@ import { getDocumentKind } from "../projects/documentKind";
 import { useProjectStore } from "../projects/projectStore";
 import { DocumentTitleBar, EditorStatusBar, FormattingToolbar, TextEditorPane } from "./editorViews";
 import { isGoalsPage } from "../projects/goalsPage";
-import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./pendingViews";
+import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./workspaceViews";
 
 const CARD = "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-sm";
 

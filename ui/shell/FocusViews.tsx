@@ -9,7 +9,7 @@ import { treeIcon } from "../projects/treeIcons";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FindReplaceBar, useEditorContextMenu, useTextEditor } from "./editorViews";
 import { chooseFocusZone } from "./focusZones";
-import { CharacterBuilder, CitationManager, IdeaSuggestionCard, SheetEditor } from "./pendingViews";
+import { CharacterBuilder, CitationManager, IdeaSuggestionCard, SheetEditor } from "./workspaceViews";
 import { useUIStore } from "../common/uiStore";
 
 /** Zone icons that the tree's icon table does not hold. */

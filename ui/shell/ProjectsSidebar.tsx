@@ -6,7 +6,7 @@ import { ProjectTree } from "../projects/ProjectTree";
 import { useProjectStore } from "../projects/projectStore";
 import { openRecentProjectReporting } from "../projects/openRecentProject";
 import { useProjectActions } from "./useProjectActions";
-import { JournalCalendar } from "./pendingViews";
+import { JournalCalendar } from "./workspaceViews";
 import { useOutsidePress } from "./useOutsidePress";
 import { useUIStore } from "../common/uiStore";
 import { markEdited } from "../projects/savedState";

@@ -2,7 +2,7 @@
 import { useAIStore } from "../ai/aiStore";
 import type { WritingModeId } from "../common/model";
 import { WRITING_MODES } from "../projects/writingModes";
-import { AssistantPanel, SceneNotesPanel } from "./pendingViews";
+import { AssistantPanel, SceneNotesPanel } from "./workspaceViews";
 import { useUIStore } from "../common/uiStore";
 
 export function RightSidebar() {

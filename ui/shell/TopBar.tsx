@@ -8,7 +8,7 @@ import { useProjectActions } from "./useProjectActions";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FileMenu } from "./FileMenu";
 import { ModeToggle } from "./ModeToggle";
-import { AccountButton, UserAvatar } from "./pendingViews";
+import { AccountButton, UserAvatar } from "./workspaceViews";
 import { formatSessionDuration } from "./sessionDuration";
 import { useUIStore } from "../common/uiStore";
 import { useTotalWordCount } from "./useTotalWordCount";

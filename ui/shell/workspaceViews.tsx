@@ -8,5 +8,4 @@ export { MetadataBar } from "./storyContainers";
 export { IdeaSuggestionCard } from "../ai/IdeaSuggestionCard";
 export { JournalCalendar } from "./storyContainers";
 export { AccountButton, UserAvatar } from "../ai/AccountButton";
-
 export { SceneNotesPanel } from "./storyContainers";
