@@ -10,7 +10,7 @@ import { docxXmlToHtml } from "../ui/export/import/docxXml";
 import { readWorkbook, workbookSheets } from "../ui/export/import/workbook";
 import { zipEntryText } from "../ui/export/import/zipEntry";
 import { makeExportFile } from "../ui/export/write/pageFile";
-import type { DocumentMap } from "../ui/projects/model";
+import type { ProjectDocument } from "../ui/common/model";
 
 const VOCABULARY = "the a storm night harbour lantern captain whispered against quiet river morning letter silver window old garden".split(" ");
 
@@ -25,7 +25,7 @@ function words(count: number, seed: number): string {
 }
 
 // 1,000 pages of 1,000 words: ten paragraphs of 100 words each, some of them with inline formatting.
-const documents: DocumentMap = {};
+const documents = new Map<string, ProjectDocument>();
 const ids: string[] = [];
 for (let p = 0; p < 1000; p++) {
   const id = `page-${p}`;
@@ -34,7 +34,7 @@ for (let p = 0; p < 1000; p++) {
     const text = words(100, p * 10 + k);
     return k % 3 === 0 ? `<p><strong>${text.slice(0, 20)}</strong>${text.slice(20)}</p>` : `<p>${text}</p>`;
   });
-  documents[id] = { title: `Chapter ${p + 1}`, content: paragraphs.join(""), notes: "" };
+  documents.set(id, { title: `Chapter ${p + 1}`, content: paragraphs.join(""), notes: "" });
 }
 const manuscript = compileManuscriptHtml(ids, documents);
 
