@@ -55,6 +55,10 @@ async function waitForElement(app, css, ms = 15_000) {
 
 async function askInPanel(app, text) {
   const input = await waitForElement(app, "#ai-chat-input");
+  // The field takes the focus first: an insert hands the focus to the editor a frame later, and
+  // keys sent before that would land in the page.
+  await input.click();
+  await waitFor(() => app.execute(`return document.activeElement === document.querySelector("#ai-chat-input");`), 5000, "the chat field to have the focus");
   await input.sendKeys(text, Key.ENTER);
 }
 
@@ -113,6 +117,7 @@ describe("AI assistant", () => {
         first.end();
         await clickButton(app, "Insert", { scope: '[data-testid="chat-messages"]' });
         await waitFor(async () => /<p>Summary<\/p>/.test(await editorHtml(app)), 5000, "the reply in the page");
+        await waitFor(() => app.execute(`return !!document.activeElement?.closest(".ProseMirror");`), 5000, "the editor to take the focus after the insert");
 
         // Stop before the first piece: the exchange goes.
         await askInPanel(app, "Second");
