@@ -20,6 +20,8 @@ export interface SheetResult {
   settled: number[];
   /** Set when only part of the sheet was computed again. */
   partial: boolean;
+  /** The sum of the formulas' work bounds. */
+  bound: number;
 }
 
 /** Past this many changed cells a whole evaluation is as quick. */
@@ -63,7 +65,7 @@ export function evaluateSheetResult(rows: SheetRows): SheetResult {
   }
   const reusable =
     !evaluation.circular && bound < MAX_EVALUATION_WORK && evaluation.settled.length === formulas && rows.every(Array.isArray);
-  return { rows, shown, reusable, values: evaluation.values, errors: evaluation.errors, settled: evaluation.settled, partial: false };
+  return { rows, shown, reusable, values: evaluation.values, errors: evaluation.errors, settled: evaluation.settled, partial: false, bound };
 }
 
 /** The cells (row-major keys) where `next` differs from `previous`, or null when the shapes differ or too many changed. */
@@ -127,28 +129,36 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     return false;
   };
   for (const key of changed) mark(key);
-  let formulas = 0;
+  // The changed cells' texts are the only ones whose bounds differ.
+  let bound = previous.bound;
+  let formulas = previous.settled.length;
+  for (const key of changed) {
+    const before = previous.rows[Math.floor(key / width)][key % width];
+    const after = text(key);
+    if (isFormula(before)) {
+      formulas--;
+      bound -= workBound(compileFormula(before), height, width);
+    }
+    if (isFormula(after)) {
+      formulas++;
+      bound += workBound(compileFormula(after), height, width);
+    }
+  }
+  if (bound >= MAX_EVALUATION_WORK) return evaluateSheetResult(rows);
+  // Reuse pays only when a good part of the sheet keeps its values: past half, the pass stops.
+  const most = previous.settled.length / 2;
   let recomputed = 0;
-  let bound = 0;
   const kept: number[] = [];
   for (const key of previous.settled) {
     if (dirty[key] === 1) continue;
     const formula = compileFormula(text(key));
     if (readsDirty(formula)) {
       mark(key);
-      recomputed++;
+      if (++recomputed > most) return evaluateSheetResult(rows);
     } else {
       kept.push(key);
     }
   }
-  for (let key = 0; key < dirty.length; key++) {
-    const cell = text(key);
-    if (!isFormula(cell)) continue;
-    formulas++;
-    bound += workBound(compileFormula(cell), height, width);
-  }
-  // Reuse pays only when a good part of the sheet keeps its values.
-  if (bound >= MAX_EVALUATION_WORK || recomputed * 2 > formulas) return evaluateSheetResult(rows);
 
   const values = previous.values.slice();
   const errors = new Map(previous.errors);
@@ -175,5 +185,5 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     if (row) shown[r] = row;
   }
   if (evaluation.circular || kept.length + evaluation.settled.length !== formulas) return evaluateSheetResult(rows);
-  return { rows, shown, reusable: true, values, errors, settled: kept.concat(evaluation.settled), partial: true };
+  return { rows, shown, reusable: true, values, errors, settled: kept.concat(evaluation.settled), partial: true, bound };
 }
