@@ -75,7 +75,15 @@ export class SheetEvaluation implements FormulaContext {
   private work = MAX_EVALUATION_WORK;
   private depth = 0;
 
-  constructor(private readonly rows: SheetRows, seed?: EvaluationSeed) {
+  /**
+   * @param compiled the compiled formula of each cell by key, when the caller
+   *   has them (each the one `compileFormula` gives for the cell's text).
+   */
+  constructor(
+    private readonly rows: SheetRows,
+    seed?: EvaluationSeed,
+    private readonly compiled?: readonly (CompiledFormula | undefined)[],
+  ) {
     this.rowCount = rows.length;
     let width = 0;
     for (const row of rows) if (Array.isArray(row) && row.length > width) width = row.length;
@@ -149,7 +157,7 @@ export class SheetEvaluation implements FormulaContext {
           this.circular = true;
           throw DEPTH_ERROR;
         }
-        const formula = compiled ?? compileFormula(text);
+        const formula = compiled ?? this.compiled?.[key] ?? compileFormula(text);
         this.spend(formula.cost);
         value = formula.run(this);
       } catch (error) {
@@ -233,7 +241,7 @@ export class SheetEvaluation implements FormulaContext {
     }
     const open = (c: number, r: number): Frame => {
       this.markVisited(c, r);
-      const formula = compileFormula(this.text(c, r));
+      const formula = this.compiled?.[this.key(c, r)] ?? compileFormula(this.text(c, r));
       const first = formula.areas[0];
       return { col: c, row: r, formula, area: 0, c: first?.c1 ?? 0, r: first?.r1 ?? 0 };
     };

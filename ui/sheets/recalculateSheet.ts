@@ -22,6 +22,8 @@ export interface SheetResult {
   partial: boolean;
   /** The sum of the formulas' work bounds. */
   bound: number;
+  /** Each formula cell's compiled formula, by key. */
+  formulas: (CompiledFormula | undefined)[];
 }
 
 /** Past this many changed cells a whole evaluation is as quick. */
@@ -48,24 +50,44 @@ function workBound(formula: CompiledFormula, rowCount: number, columnCount: numb
   return bound;
 }
 
-/** The whole evaluation of a sheet, kept for the next. */
-export function evaluateSheetResult(rows: SheetRows): SheetResult {
-  const evaluation = new SheetEvaluation(rows);
-  const shown = displayGrid(rows, evaluation);
-  let formulas = 0;
+/**
+ * The whole evaluation of a sheet, kept for the next; `formulas` the compiled
+ * formula of every formula cell by key when the caller has them.
+ */
+export function evaluateSheetResult(rows: SheetRows, formulas?: (CompiledFormula | undefined)[]): SheetResult {
+  let columnCount = 0;
+  for (const row of rows) if (Array.isArray(row) && row.length > columnCount) columnCount = row.length;
+  const rowCount = rows.length;
+  let count = 0;
   let bound = 0;
-  const { rowCount, columnCount } = evaluation;
-  for (const cells of rows) {
+  const compiled = formulas ?? new Array<CompiledFormula | undefined>(rowCount * columnCount);
+  for (let r = 0; r < rowCount; r++) {
+    const cells = rows[r];
     if (!Array.isArray(cells)) continue;
-    for (const text of cells) {
+    for (let c = 0; c < cells.length; c++) {
+      const text = cells[c];
       if (!isFormula(text)) continue;
-      formulas++;
-      bound += workBound(compileFormula(text), rowCount, columnCount);
+      count++;
+      const key = r * columnCount + c;
+      const formula = formulas ? formulas[key]! : (compiled[key] = compileFormula(text));
+      bound += workBound(formula, rowCount, columnCount);
     }
   }
+  const evaluation = new SheetEvaluation(rows, undefined, compiled);
+  const shown = displayGrid(rows, evaluation);
   const reusable =
-    !evaluation.circular && bound < MAX_EVALUATION_WORK && evaluation.settled.length === formulas && rows.every(Array.isArray);
-  return { rows, shown, reusable, values: evaluation.values, errors: evaluation.errors, settled: evaluation.settled, partial: false, bound };
+    !evaluation.circular && bound < MAX_EVALUATION_WORK && evaluation.settled.length === count && rows.every(Array.isArray);
+  return {
+    rows,
+    shown,
+    reusable,
+    values: evaluation.values,
+    errors: evaluation.errors,
+    settled: evaluation.settled,
+    partial: false,
+    bound,
+    formulas: compiled,
+  };
 }
 
 /** The cells (row-major keys) where `next` differs from `previous`, or null when the shapes differ or too many changed. */
@@ -100,6 +122,8 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
   if (changed.length === 0) return { ...previous, rows, partial: true };
   const height = rows.length;
   const text = (key: number) => rows[Math.floor(key / width)][key % width];
+  const formulas = previous.formulas.slice();
+  for (const key of changed) formulas[key] = isFormula(text(key)) ? compileFormula(text(key)) : undefined;
 
   // The cells to compute again: the changed ones and every formula reading one of
   // them. The settled order puts each formula after those it reads (the changed
@@ -131,30 +155,29 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
   for (const key of changed) mark(key);
   // The changed cells' texts are the only ones whose bounds differ.
   let bound = previous.bound;
-  let formulas = previous.settled.length;
+  let formulaCount = previous.settled.length;
   for (const key of changed) {
     const before = previous.rows[Math.floor(key / width)][key % width];
     const after = text(key);
     if (isFormula(before)) {
-      formulas--;
+      formulaCount--;
       bound -= workBound(compileFormula(before), height, width);
     }
     if (isFormula(after)) {
-      formulas++;
+      formulaCount++;
       bound += workBound(compileFormula(after), height, width);
     }
   }
-  if (bound >= MAX_EVALUATION_WORK) return evaluateSheetResult(rows);
+  if (bound >= MAX_EVALUATION_WORK) return evaluateSheetResult(rows, formulas);
   // Reuse pays only when a good part of the sheet keeps its values: past half, the pass stops.
   const most = previous.settled.length / 2;
   let recomputed = 0;
   const kept: number[] = [];
   for (const key of previous.settled) {
     if (dirty[key] === 1) continue;
-    const formula = compileFormula(text(key));
-    if (readsDirty(formula)) {
+    if (readsDirty(formulas[key]!)) {
       mark(key);
-      if (++recomputed > most) return evaluateSheetResult(rows);
+      if (++recomputed > most) return evaluateSheetResult(rows, formulas);
     } else {
       kept.push(key);
     }
@@ -169,7 +192,7 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     errors.delete(key);
     if (isFormula(text(key))) open[key] = 1;
   }
-  const evaluation = new SheetEvaluation(rows, { values, errors, open });
+  const evaluation = new SheetEvaluation(rows, { values, errors, open }, formulas);
   const shown = previous.shown.slice();
   for (let r = 0; r < height; r++) {
     let row: string[] | null = null;
@@ -184,6 +207,6 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     }
     if (row) shown[r] = row;
   }
-  if (evaluation.circular || kept.length + evaluation.settled.length !== formulas) return evaluateSheetResult(rows);
-  return { rows, shown, reusable: true, values, errors, settled: kept.concat(evaluation.settled), partial: true, bound };
+  if (evaluation.circular || kept.length + evaluation.settled.length !== formulaCount) return evaluateSheetResult(rows, formulas);
+  return { rows, shown, reusable: true, values, errors, settled: kept.concat(evaluation.settled), partial: true, bound, formulas };
 }
