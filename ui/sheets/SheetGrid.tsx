@@ -201,7 +201,15 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
   // Tab moves to is still there when the blur of the field it leaves redraws the grid.
   const [wholeRow, setWholeRow] = useState<number | null>(null);
   const [dragWidths, setDragWidths] = useState<number[] | null>(null);
-  const storedWidths = useMemo(() => currentWidths(sheet), [sheet]);
+  // Each edit gives a new sheet; the width list keeps its identity while its widths stay the same,
+  // so the rows that show nothing new are not drawn again.
+  const lastWidths = useRef<number[]>([]);
+  const storedWidths = useMemo(() => {
+    const next = currentWidths(sheet);
+    const last = lastWidths.current;
+    return next.length === last.length && next.every((w, i) => w === last[i]) ? last : next;
+  }, [sheet]);
+  lastWidths.current = storedWidths;
   const widths = dragWidths ?? storedWidths;
 
   // Handlers read the latest state through refs, so the rows' props stay the same between edits.
