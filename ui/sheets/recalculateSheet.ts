@@ -55,6 +55,7 @@ function workBound(formula: CompiledFormula, rowCount: number, columnCount: numb
  * formula of every formula cell by key when the caller has them.
  */
 export function evaluateSheetResult(rows: SheetRows, formulas?: (CompiledFormula | undefined)[]): SheetResult {
+  if (!Array.isArray(rows)) rows = [];
   let columnCount = 0;
   for (const row of rows) if (Array.isArray(row) && row.length > columnCount) columnCount = row.length;
   const rowCount = rows.length;
