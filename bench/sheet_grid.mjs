@@ -1,5 +1,5 @@
 // The sheet grid in the real window: keystroke to the next frame while typing into a cell that
-// every formula of a 200 × 50 sheet depends on, and frame times while scrolling a 2,000 × 50 sheet.
+// every formula of a 200 × 50 sheet depends on (and into one that about 250 formulas read), and frame times while scrolling a 2,000 × 50 sheet.
 // Each figure comes beside a reference from the same run: the same keystrokes in a plain text
 // field added to the page, and the frame times of the idle page.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/sheet_grid.mjs
@@ -158,6 +158,16 @@ try {
   const grid = await timeKeys(app, 'input[aria-label="Cell A1"]');
   progress(`typing: ${JSON.stringify(grid)}`);
   const recomputed = await app.execute(`return document.querySelector('input[aria-label="Cell B1"]').value;`);
+  // A cell near the bottom right that about 250 formulas read (those below and right of it).
+  await app.execute(
+    `const area = document.querySelector('[data-testid="sheet-scroll"]');
+     area.scrollTop = 150 * 28;
+     area.scrollLeft = area.scrollWidth;`,
+  );
+  await waitFor(() => app.execute(`return !!document.querySelector('input[aria-label="Cell AS160"]');`), 30_000, "cell AS160");
+  await sleep(500);
+  const few = await timeKeys(app, 'input[aria-label="Cell AS160"]');
+  progress(`typing into AS160: ${JSON.stringify(few)}`);
   await app.execute(
     `const field = document.createElement("input");
      field.id = "bench-plain-field";
@@ -185,6 +195,7 @@ try {
     JSON.stringify(
       {
         typingIntoA1Of200x50: { ...grid, b1AfterTyping: recomputed },
+        typingIntoAS160Of200x50: few,
         referencePlainField: plain,
         longSheetShownMs,
         scroll2000x50: { ...summary(scroll.intervals), framesOver50Ms: longFrames(scroll.intervals), rowsDrawn: scroll.rowsDrawn, scrolledToPx: scroll.scrolledTo },

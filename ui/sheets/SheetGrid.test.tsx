@@ -2,11 +2,12 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { SheetGrid } from "./SheetGrid";
+import { countContentWords } from "../projects/wordCount";
 import { serializeSheet } from "./sheetContent";
 
 interface Write {
   content: string;
-  text: string;
+  words: number;
 }
 
 /** The grid with its content held the way the editor store holds it; every write is recorded. */
@@ -21,8 +22,8 @@ function renderGrid(initial: string, { locked = false } = {}) {
       <SheetGrid
         content={content}
         locked={isLocked}
-        onWrite={(next, text) => {
-          writes.push({ content: next, text });
+        onWrite={(next, words) => {
+          writes.push({ content: next, words });
           setContent(next);
         }}
       />
@@ -73,7 +74,8 @@ describe("SheetGrid cells", () => {
     fireEvent.change(cell("A1"), { target: { value: "5" } });
     expect(writes).toHaveLength(1);
     expect(stored()).toEqual({ type: "sheet", rows: [["5", "=A1*3"], ["", ""]] });
-    expect(writes[0].text).toBe("5 \t15");
+    expect(writes[0].words).toBe(2);
+    expect(writes[0].content).toBe(serializeSheet([["5", "=A1*3"], ["", ""]]));
     expect(cell("B1").value).toBe("15");
     expect(cell("A1").value).toBe("5");
   });
@@ -193,5 +195,23 @@ describe("SheetGrid on a long sheet", () => {
     expect(screen.getByTestId("sheet-size").textContent).toBe("2000 × 2");
     expect(screen.queryByLabelText("Cell A2000")).toBeNull();
     expect(screen.queryAllByRole("textbox").length).toBeLessThan(200);
+  });
+
+  it("after every edit of a series writes the text and word count a whole serialisation and evaluation give", () => {
+    const start = [["1", "=A1*2", "a b"], ["=B1&\" x\"", "", "=SUM(A1:B1)"], ["=C2+A1", "w", "=C3"]];
+    const { writes } = renderGrid(serializeSheet(start, [90, 100, 110]));
+    const edits: [string, string][] = [["A1", "2"], ["B2", "one two three"], ["A1", ""], ["C3", "=A3&A2"], ["B2", ""], ["A1", "=C3"]];
+    for (const [name, value] of edits) {
+      fireEvent.focus(cell(name));
+      fireEvent.change(cell(name), { target: { value } });
+    }
+    expect(writes).toHaveLength(edits.length);
+    for (const write of writes) {
+      const parsed = JSON.parse(write.content);
+      expect(write.content).toBe(serializeSheet(parsed.rows, parsed.colWidths));
+      expect(write.words).toBe(countContentWords(write.content));
+    }
+    expect(JSON.parse(writes[writes.length - 1].content).rows[0][0]).toBe("=C3");
+    expect(cell("A3").value).toBe("#CIRC!");
   });
 });

@@ -6,8 +6,10 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Minus, Plus } from "lucide-react";
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent, type MouseEvent } from "react";
-import { evaluateSheet, isFormula } from "./evaluateSheet";
-import { columnLetters, DEFAULT_COLUMN_WIDTH, parseSheet, serializeSheet, type SheetContent, type SheetRows } from "./sheetContent";
+import { countWords } from "../common/plainText";
+import { isFormula } from "./evaluateSheet";
+import { recalculateSheet, type SheetResult } from "./recalculateSheet";
+import { columnLetters, DEFAULT_COLUMN_WIDTH, parseSheet, serializeGridRows, type SheetContent, type SheetRows } from "./sheetContent";
 import {
   addColumn,
   addRow,
@@ -21,15 +23,15 @@ import {
   setCell,
   type SheetWrite,
 } from "./sheetEdits";
-import { rowsToText } from "./textConversions";
+import { rowToText } from "./textConversions";
 
 export interface SheetGridProps {
   /** The page's stored text; anything that is not sheet JSON shows the empty 8 × 5 grid. */
   content: string;
   /** While set every field is read-only and no edit is written. */
   locked: boolean;
-  /** Every edit: the new stored text and the plain text of its computed grid (for the word count). */
-  onWrite: (content: string, computedText: string) => void;
+  /** Every edit: the new stored text and the word count of its computed grid. */
+  onWrite: (content: string, words: number) => void;
 }
 
 const ROW_NUMBER_WIDTH = 40;
@@ -43,6 +45,8 @@ const FORMULA_COLOUR = "#B8690F";
 interface Computed {
   content: string;
   sheet: SheetContent;
+  /** The evaluation, kept so the next edit computes again only what it reaches. */
+  result: SheetResult;
   shown: SheetRows;
 }
 
@@ -55,6 +59,30 @@ function keepUnchangedRows(next: SheetRows, previous: SheetRows | undefined): Sh
     for (let j = 0; j < row.length; j++) if (old[j] !== row[j]) return row;
     return old;
   });
+}
+
+/** The evaluation of `rows` from the one before, its rows keeping their identity where they show the same. */
+function evaluateFrom(previous: SheetResult | undefined, rows: SheetRows): SheetResult {
+  const result = recalculateSheet(previous, rows);
+  // A partial evaluation already keeps the rows it did not change.
+  return result.partial ? result : { ...result, shown: keepUnchangedRows(result.shown, previous?.shown) };
+}
+
+/** Each computed row's words, kept with the row: an edit counts only the rows that show something new. */
+const ROW_WORDS = new WeakMap<readonly string[], number>();
+
+/** The word count of the plain text of a computed grid (its rows' lines are separated by white space). */
+function countGridWords(shown: SheetRows): number {
+  let words = 0;
+  for (const row of shown) {
+    let count = ROW_WORDS.get(row);
+    if (count === undefined) {
+      count = countWords(rowToText(row));
+      ROW_WORDS.set(row, count);
+    }
+    words += count;
+  }
+  return words;
 }
 
 /** The sheet as a write leaves it once stored and read again: widths one per column. */
@@ -156,13 +184,14 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
   // The last write's parsed and computed form, so the content it hands back is
   // neither parsed nor evaluated a second time.
   const written = useRef<Computed | null>(null);
-  const previousShown = useRef<SheetRows | undefined>(undefined);
+  const previousResult = useRef<SheetResult | undefined>(undefined);
   const computed = useMemo<Computed>(() => {
     if (written.current?.content === content) return written.current;
     const sheet = parseSheet(content);
-    return { content, sheet, shown: keepUnchangedRows(evaluateSheet(sheet.rows), previousShown.current) };
+    const result = evaluateFrom(previousResult.current, sheet.rows);
+    return { content, sheet, result, shown: result.shown };
   }, [content]);
-  previousShown.current = computed.shown;
+  previousResult.current = computed.result;
   const { sheet, shown } = computed;
   const rows = sheet.rows;
   const columns = columnCount(rows);
@@ -172,24 +201,29 @@ export function SheetGrid({ content, locked, onWrite }: SheetGridProps) {
   // Tab moves to is still there when the blur of the field it leaves redraws the grid.
   const [wholeRow, setWholeRow] = useState<number | null>(null);
   const [dragWidths, setDragWidths] = useState<number[] | null>(null);
-  const storedWidths = useMemo(() => currentWidths(sheet), [sheet]);
+  // Each edit gives a new sheet; the width list keeps its identity while its widths stay the same,
+  // so the rows that show nothing new are not drawn again.
+  const lastWidths = useRef<number[]>([]);
+  const storedWidths = useMemo(() => {
+    const next = currentWidths(sheet);
+    const last = lastWidths.current;
+    return next.length === last.length && next.every((w, i) => w === last[i]) ? last : next;
+  }, [sheet]);
+  lastWidths.current = storedWidths;
   const widths = dragWidths ?? storedWidths;
 
   // Handlers read the latest state through refs, so the rows' props stay the same between edits.
-  const latest = useRef({ sheet, locked, onWrite, shown });
-  latest.current = { sheet, locked, onWrite, shown };
+  const latest = useRef({ sheet, locked, onWrite, result: computed.result });
+  latest.current = { sheet, locked, onWrite, result: computed.result };
 
   const write = useCallback((edit: SheetWrite) => {
-    const { locked: isLocked, onWrite: report, shown: before } = latest.current;
+    const { locked: isLocked, onWrite: report, result: before } = latest.current;
     if (isLocked) return;
-    const text = serializeSheet(edit.rows, edit.colWidths);
-    const next: Computed = {
-      content: text,
-      sheet: storedForm(edit),
-      shown: keepUnchangedRows(evaluateSheet(edit.rows), before),
-    };
+    const text = serializeGridRows(edit.rows, edit.colWidths);
+    const result = evaluateFrom(before, edit.rows);
+    const next: Computed = { content: text, sheet: storedForm(edit), result, shown: result.shown };
     written.current = next;
-    report(text, rowsToText(next.shown));
+    report(text, countGridWords(next.shown));
   }, []);
 
   const onType = useCallback((row: number, col: number, text: string) => write(setCell(latest.current.sheet, row, col, text)), [write]);

@@ -39,15 +39,30 @@ interface RunningRange {
  * One evaluation of a grid: kept values, cells in progress, compiled formulas
  * and range totals live here and die with the call.
  */
-class SheetEvaluation implements FormulaContext {
+/**
+ * What a later evaluation may start from: kept values and failures by cell
+ * (row-major), and the formula cells to evaluate; every other formula cell is
+ * taken as done.
+ */
+export interface EvaluationSeed {
+  values: (FormulaValue | undefined)[];
+  errors: Map<number, unknown>;
+  open: Uint8Array;
+}
+
+export class SheetEvaluation implements FormulaContext {
   readonly rowCount: number;
   readonly columnCount: number;
-  private readonly values: (FormulaValue | undefined)[];
+  readonly values: (FormulaValue | undefined)[];
+  /** Formula cells in the order their outcome was settled: each after every formula it reads, unless in a circle. */
+  readonly settled: number[] = [];
+  /** Set when a reference circle was met (its outcome can depend on where it was entered). */
+  circular = false;
   // Failures are kept like values. A formula error does not depend on where the
   // cell is reached from. A depth failure can, but only inside a reference
   // circle (every other cell finds the cells it reads already evaluated, see
   // `prepare`), and keeping it there bounds a long circle to linear work.
-  private readonly errors = new Map<number, unknown>();
+  readonly errors: Map<number, unknown>;
   private readonly inProgress: Uint8Array;
   private readonly running = new Map<number, RunningRange>();
   /**
@@ -60,20 +75,30 @@ class SheetEvaluation implements FormulaContext {
   private work = MAX_EVALUATION_WORK;
   private depth = 0;
 
-  constructor(private readonly rows: SheetRows) {
+  /**
+   * @param compiled the compiled formula of each cell by key, when the caller
+   *   has them (each the one `compileFormula` gives for the cell's text).
+   */
+  constructor(
+    private readonly rows: SheetRows,
+    seed?: EvaluationSeed,
+    private readonly compiled?: readonly (CompiledFormula | undefined)[],
+  ) {
     this.rowCount = rows.length;
     let width = 0;
     for (const row of rows) if (Array.isArray(row) && row.length > width) width = row.length;
     this.columnCount = width;
     const size = this.rowCount * width;
-    this.values = new Array<FormulaValue | undefined>(size);
+    this.values = seed ? seed.values : new Array<FormulaValue | undefined>(size);
+    this.errors = seed ? seed.errors : new Map<number, unknown>();
     this.inProgress = new Uint8Array(size);
     const stride = this.rowCount + 1;
     this.nextOpen = new Int32Array(stride * width);
     for (let c = 0; c < width; c++) {
       for (let r = 0; r < this.rowCount; r++) {
         const slot = c * stride + r;
-        this.nextOpen[slot] = isFormula(this.text(c, r)) ? slot : slot + 1;
+        const open = seed ? seed.open[r * width + c] === 1 : isFormula(this.text(c, r));
+        this.nextOpen[slot] = open ? slot : slot + 1;
       }
       this.nextOpen[c * stride + this.rowCount] = c * stride + this.rowCount;
     }
@@ -114,7 +139,10 @@ class SheetEvaluation implements FormulaContext {
   getCell(col: number, row: number, compiled?: CompiledFormula): FormulaValue {
     if (row < 0 || row >= this.rowCount || col < 0 || col >= this.columnCount) return "";
     const key = this.key(col, row);
-    if (this.inProgress[key] === 1) throw formulaError("#CIRC!");
+    if (this.inProgress[key] === 1) {
+      this.circular = true;
+      throw formulaError("#CIRC!");
+    }
     const kept = this.values[key];
     if (kept !== undefined) return kept;
     if (this.errors.size > 0 && this.errors.has(key)) throw this.errors.get(key);
@@ -125,18 +153,23 @@ class SheetEvaluation implements FormulaContext {
       this.inProgress[key] = 1;
       this.depth++;
       try {
-        if (this.depth >= MAX_EVALUATION_DEPTH) throw DEPTH_ERROR;
-        const formula = compiled ?? compileFormula(text);
+        if (this.depth >= MAX_EVALUATION_DEPTH) {
+          this.circular = true;
+          throw DEPTH_ERROR;
+        }
+        const formula = compiled ?? this.compiled?.[key] ?? compileFormula(text);
         this.spend(formula.cost);
         value = formula.run(this);
       } catch (error) {
         this.errors.set(key, error);
+        this.settled.push(key);
         this.markVisited(col, row);
         throw error;
       } finally {
         this.inProgress[key] = 0;
         this.depth--;
       }
+      this.settled.push(key);
       this.markVisited(col, row);
     } else {
       value = isNumericText(text) ? Number(text.trim()) : text;
@@ -208,7 +241,7 @@ class SheetEvaluation implements FormulaContext {
     }
     const open = (c: number, r: number): Frame => {
       this.markVisited(c, r);
-      const formula = compileFormula(this.text(c, r));
+      const formula = this.compiled?.[this.key(c, r)] ?? compileFormula(this.text(c, r));
       const first = formula.areas[0];
       return { col: c, row: r, formula, area: 0, c: first?.c1 ?? 0, r: first?.r1 ?? 0 };
     };
@@ -252,6 +285,11 @@ class SheetEvaluation implements FormulaContext {
     }
   }
 
+  /** The work left of the budget. */
+  get workLeft(): number {
+    return this.work;
+  }
+
   display(col: number, row: number): string {
     try {
       const key = this.key(col, row);
@@ -274,7 +312,11 @@ class SheetEvaluation implements FormulaContext {
  */
 export function evaluateSheet(rows: SheetRows): SheetRows {
   if (!Array.isArray(rows)) return [];
-  const evaluation = new SheetEvaluation(rows);
+  return displayGrid(rows, new SheetEvaluation(rows));
+}
+
+/** The display grid of a whole evaluation. */
+export function displayGrid(rows: SheetRows, evaluation: SheetEvaluation): SheetRows {
   return rows.map((cells, row) =>
     Array.isArray(cells) ? cells.map((text, col) => (isFormula(text) ? evaluation.display(col, row) : text)) : [],
   );

@@ -99,6 +99,27 @@ export function serializeSheet(rows: SheetRows, colWidths?: number[]): string {
   return JSON.stringify(content);
 }
 
+/** Each grid row's JSON, by the row: rows the grid edits are never changed in place. */
+const ROW_JSON = new WeakMap<readonly string[], string>();
+
+/**
+ * `serializeSheet` for rows that are never changed in place once written: each
+ * row's JSON is kept with the row, so an edit of one cell writes one row anew.
+ */
+export function serializeGridRows(rows: SheetRows, colWidths?: number[]): string {
+  const parts: string[] = [];
+  for (const row of rows) {
+    let json = Array.isArray(row) ? ROW_JSON.get(row) : undefined;
+    if (json === undefined) {
+      json = JSON.stringify(row) ?? "null";
+      if (Array.isArray(row)) ROW_JSON.set(row, json);
+    }
+    parts.push(json);
+  }
+  const widths = colWidths ? `,"colWidths":${JSON.stringify(colWidths)}` : "";
+  return `{"type":"sheet","rows":[${parts.join(",")}]${widths}}`;
+}
+
 /** Bijective base-26 column label: 0 is "A", 25 "Z", 26 "AA". */
 export function columnLetters(index: number): string {
   let text = "";

@@ -15,10 +15,15 @@ export function rowsToCsv(rows: SheetRows): string {
 export function rowsToText(rows: SheetRows): string {
   const lines: string[] = [];
   for (const row of rows) {
-    const kept = row.filter((cell) => !isBlank(cell));
-    if (kept.length > 0) lines.push(kept.join(" \t"));
+    const line = rowToText(row);
+    if (line !== "") lines.push(line);
   }
   return lines.join("\n");
+}
+
+/** One row's line of `rowsToText`: its non-blank cells, "" when there are none. */
+export function rowToText(row: readonly string[]): string {
+  return row.filter((cell) => !isBlank(cell)).join(" \t");
 }
 
 function padRows(rows: SheetRows): SheetRows {

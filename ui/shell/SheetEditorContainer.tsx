@@ -3,7 +3,6 @@
 // count and marks the project unsaved.
 import { useCallback } from "react";
 import { useEditorStore } from "../common/editorStore";
-import { countWords } from "../common/plainText";
 import { useUIStore } from "../common/uiStore";
 import { markEdited } from "../projects/savedState";
 import { SheetGrid } from "../sheets/SheetGrid";
@@ -11,11 +10,11 @@ import { SheetGrid } from "../sheets/SheetGrid";
 export function SheetEditor() {
   const content = useEditorStore((s) => s.content);
   const locked = useUIStore((s) => s.isLocked);
-  const onWrite = useCallback((next: string, computedText: string) => {
+  const onWrite = useCallback((next: string, words: number) => {
     if (useUIStore.getState().isLocked) return;
     const editor = useEditorStore.getState();
     editor.setContent(next);
-    editor.setWordCount(countWords(computedText));
+    editor.setWordCount(words);
     markEdited();
   }, []);
   return <SheetGrid content={content} locked={locked} onWrite={onWrite} />;
