@@ -55,10 +55,19 @@ async function waitForElement(app, css, ms = 15_000) {
 
 async function askInPanel(app, text) {
   const input = await waitForElement(app, "#ai-chat-input");
-  // The field takes the focus first: an insert hands the focus to the editor a frame later, and
-  // keys sent before that would land in the page.
-  await input.click();
-  await waitFor(() => app.execute(`return document.activeElement === document.querySelector("#ai-chat-input");`), 5000, "the chat field to have the focus");
+  // The field takes the focus first and keeps it for a moment: an insert hands the focus to the
+  // editor a frame or two later (later still on a loaded machine), and keys sent before that
+  // would land in the page.
+  let steady = 0;
+  await waitFor(async () => {
+    const focused = await app.execute(
+      `const field = document.querySelector("#ai-chat-input");
+       if (document.activeElement !== field) field.focus();
+       return document.activeElement === field;`,
+    );
+    steady = focused ? steady + 1 : 0;
+    return steady >= 3;
+  }, 10_000, "the chat field to keep the focus");
   await input.sendKeys(text, Key.ENTER);
 }
 
