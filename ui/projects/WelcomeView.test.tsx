@@ -25,7 +25,18 @@ import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "./recoveryDraft";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
-import { WelcomeView } from "./WelcomeView";
+import { WelcomeView as View, type WelcomeViewProps } from "./WelcomeView";
+
+/** The start screen as the shell mounts it: the default mode and the gear from the settings store. */
+function WelcomeView(props: WelcomeViewProps) {
+  return (
+    <View
+      defaultMode={useSettingsStore.getState().defaultMode}
+      onOpenSettings={() => useSettingsStore.getState().setSettingsOpen(true)}
+      {...props}
+    />
+  );
+}
 import { useSavedStateStore } from "./savedState";
 import { compactJson } from "./orderedJson";
 import { asMap } from "../testing/maps";

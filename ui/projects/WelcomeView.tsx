@@ -3,7 +3,6 @@ import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
 import { useAppVersion } from "../common/useAppVersion";
-import { useSettingsStore } from "../settings/settingsStore";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { EXAMPLE_PROJECTS } from "./examples";
 import type { WritingModeId } from "../common/model";
@@ -155,15 +154,19 @@ export function AccountStatusLine({ account }: { account?: AccountLineState }) {
 }
 
 export interface WelcomeViewProps {
+  /** The writing mode selected when the start screen appears (it does not follow later changes). */
+  defaultMode?: WritingModeId;
+  /** The gear button: opens the settings. */
+  onOpenSettings?: () => void;
   account?: AccountLineState;
   /** The "Create with AI" form, shown in the header's second column. */
   creator?: ReactNode;
 }
 
-export function WelcomeView({ account, creator }: WelcomeViewProps = {}) {
-  const [mode, setMode] = useState<WritingModeId>(() => useSettingsStore.getState().defaultMode);
+export function WelcomeView({ defaultMode = "book", onOpenSettings, account, creator }: WelcomeViewProps = {}) {
+  const [mode, setMode] = useState<WritingModeId>(defaultMode);
   const dragging = useFileDrop();
-  const openSettings = () => useSettingsStore.getState().setSettingsOpen(true);
+  const openSettings = () => onOpenSettings?.();
 
   return (
     <div className="relative flex h-full w-full flex-col bg-[#F5F5F0]" data-testid="welcome-view">

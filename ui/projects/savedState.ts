@@ -7,7 +7,6 @@
 import { useEffect, useState } from "react";
 import { create } from "zustand";
 import { useEditorStore } from "../common/editorStore";
-import { useSettingsStore } from "../settings/settingsStore";
 import { useProjectStore } from "./projectStore";
 
 export interface SavedState {
@@ -105,11 +104,10 @@ export function createAutoSaveReporter(): AutoSaveReporter {
  * restarts with a full period at every change of the open page's text, title or notes, of the
  * saved flag, of the path or of the interval, so no auto-save runs while the user keeps typing.
  */
-export function useAutoSave(save: ReportingSave): void {
+export function useAutoSave(save: ReportingSave, intervalSec: number): void {
   const isSaved = useSavedStateStore((s) => s.isSaved);
   const hasProject = useProjectStore((s) => s.currentProject !== null);
   const path = useProjectStore((s) => s.currentProject?.path);
-  const intervalSec = useSettingsStore((s) => s.autoSaveIntervalSec);
   const [reporter] = useState(createAutoSaveReporter);
   useEffect(() => reporter.attach(), [reporter]);
   useEffect(() => {

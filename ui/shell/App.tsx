@@ -5,7 +5,8 @@ import { registerImporter } from "../export/registerImporter";
 import "../ai/registerAi";
 import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
-import { useAutoSave } from "../projects/savedState";
+import { useAutoSave, type ReportingSave } from "../projects/savedState";
+import { useSettingsStore } from "../settings/settingsStore";
 import { useDocumentSwitchSync } from "../projects/useDocumentSwitchSync";
 import { WRITING_MODE_IDS } from "../common/model";
 import { WRITING_MODES } from "../projects/writingModes";
@@ -45,6 +46,17 @@ function useUpdateCheck() {
 
 registerImporter();
 
+/**
+ * The work that follows the saved flag and the auto-save setting. It renders nothing and lives in
+ * a component of its own, so that a save's flag changes re-render it alone and not the whole root.
+ */
+function SavedStateWork({ save }: { save: ReportingSave }) {
+  const intervalSec = useSettingsStore((s) => s.autoSaveIntervalSec);
+  useAutoSave(save, intervalSec);
+  useDraftClearing();
+  return null;
+}
+
 function MainView() {
   const currentView = useUIStore((s) => s.currentView);
   const focusMode = useUIStore((s) => s.focusMode);
@@ -63,13 +75,12 @@ export function App() {
     [performSave],
   );
 
-  // Start-up effects, in this order (the views' own effects, the start screen's among them, run first).
+  // Start-up effects, in this order (the views' own effects, the start screen's among them, run
+  // first, then the auto-save and draft clearing of SavedStateWork).
   useGlobalShortcuts(saveByHand);
   useDocumentSwitchSync();
   useThemeSync();
-  useAutoSave(saveByTimer);
   useDraftTimer();
-  useDraftClearing();
   useCloseRequest();
   useSpellcheckDefault();
   useSessionBaseline();
@@ -81,6 +92,7 @@ export function App() {
   return (
     <>
       <MainView />
+      <SavedStateWork save={saveByTimer} />
       {/* Overlays, each showing itself by its own flag; at one level a later one lies above. */}
       <BackupsDialog />
       <AccountDialog />

@@ -1,16 +1,25 @@
-// Wires the account store into the views below the AI layer: the start screen's
-// account line, and the sign-in check that runs once at start.
+// Wires the stores of the layers above the start screen into it (the account line, the default
+// writing mode, the settings gear), and runs the sign-in check once at start.
 import { useEffect, type ReactNode } from "react";
 import { useAccountStore } from "../ai/accountStore";
 import { WelcomeView } from "../projects/WelcomeView";
+import { useSettingsStore } from "../settings/settingsStore";
 
 const openAccount = () => useAccountStore.getState().setAccountModalOpen(true);
+const openSettings = () => useSettingsStore.getState().setSettingsOpen(true);
 
-/** The start screen with the account line of its footer. */
+/** The start screen with the account line of its footer; it selects the default mode as it appears. */
 export function WelcomeScreen({ creator }: { creator?: ReactNode } = {}) {
   const signedIn = useAccountStore((s) => s.user !== null);
   const model = useAccountStore((s) => s.model);
-  return <WelcomeView account={{ signedIn, model, onOpenAccount: openAccount }} creator={creator} />;
+  return (
+    <WelcomeView
+      defaultMode={useSettingsStore.getState().defaultMode}
+      onOpenSettings={openSettings}
+      account={{ signedIn, model, onOpenAccount: openAccount }}
+      creator={creator}
+    />
+  );
 }
 
 let verified = false;

@@ -95,7 +95,7 @@ describe("auto-save", () => {
   function mountAutoSave() {
     const save = vi.fn(async () => "saved" as const);
     function Probe() {
-      useAutoSave(save);
+      useAutoSave(save, useSettingsStore((s) => s.autoSaveIntervalSec));
       return null;
     }
     render(<Probe />);
