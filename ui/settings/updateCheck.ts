@@ -1,6 +1,6 @@
 // The update check: is a newer version published on the update site, and does the site keep an
 // installable manifest for the running version?
-import { isInShell } from "../host/bridge";
+import { errorText, isInShell } from "../host/bridge";
 import { shellFetch } from "../host/http";
 
 /** The update site's origin, fixed at build time (no trailing slash). */
@@ -96,12 +96,7 @@ export function parseUpdateManifest(text: string): UpdateManifest {
 }
 
 /** The message of an error object, any other failure value as text. */
-export function errorText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (typeof failure === "object" && failure !== null && typeof (failure as { message?: unknown }).message === "string")
-    return (failure as { message: string }).message;
-  return String(failure);
-}
+export { errorText };
 
 export function isInsideShell(): boolean {
   return isInShell();
