@@ -1,5 +1,5 @@
 // Plugs the AI features into the lower layers that offer them (the binder, the character builder,
-// the editor's context menu). Imported once by the shell at start.
+// the editor's context menu). Imported once, with the project layouts.
 import { setEditorAi } from "../editor/editorAi";
 import { setBinderGenerators } from "../projects/binderAi";
 import { setCharacterGenerator } from "../story/characterGenerator";

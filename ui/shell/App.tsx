@@ -2,7 +2,6 @@
 import { useCallback, useEffect } from "react";
 import { ProgressNotice } from "../export/ProgressNotice";
 import { registerImporter } from "../export/registerImporter";
-import "../ai/registerAi";
 import { ProjectCreator } from "../ai/ProjectCreator";
 import { BackupsDialog } from "../projects/BackupsDialog";
 import { useAutoSave, type ReportingSave } from "../projects/savedState";
