@@ -24,14 +24,12 @@ import { MetadataBar as MetadataBarView } from "../story/MetadataBar";
 import { SceneNotesPanel as SceneNotesPanelView } from "../story/SceneNotesPanel";
 import { useUIStore } from "../common/uiStore";
 
-const markUnsaved = markEdited;
-
 /** The open page's working copy becomes `content`, with its word count; the project is then unsaved. */
 function writeBack(content: string, words: number): void {
   const editor = useEditorStore.getState();
   editor.setContent(content);
   editor.setWordCount(words);
-  markUnsaved();
+  markEdited();
 }
 
 function writeCharacters(characters: readonly Character[]): void {
@@ -52,7 +50,7 @@ function fileGeneratedCharacter(pageId: string | null, character: Character): vo
   const doc = pageId !== null ? project.documents.get(pageId) : undefined;
   if (pageId === null || !doc) return; // the page is gone: the character is dropped
   project.setDocument(pageId, { ...doc, content: serializeCharacters([...parseCharacters(doc.content), character]) });
-  markUnsaved();
+  markEdited();
 }
 
 export function CharacterBuilder() {
@@ -130,7 +128,7 @@ export function GoalsStatsPage() {
       figures={figures}
       onTargetChange={(text) => {
         useProjectStore.getState().setMetadataField("wordTarget", text);
-        markUnsaved();
+        markEdited();
       }}
     />
   );
@@ -151,7 +149,7 @@ export function JournalCalendar() {
         if ("open" in action) {
           store.setSelectedNode(action.open);
         } else if (store.addTreeNode(action.parentId, { label: action.create, kind: "text", icon: "FileText" }) !== null) {
-          markUnsaved();
+          markEdited();
         }
       }}
     />
@@ -169,7 +167,7 @@ export function MetadataBar() {
       values={values}
       onCommit={(id, value) => {
         useProjectStore.getState().setMetadataField(id, value);
-        markUnsaved();
+        markEdited();
       }}
     />
   );
@@ -182,7 +180,7 @@ export function SceneNotesPanel() {
       notes={notes}
       onChange={(text) => {
         useEditorStore.getState().setSceneNotes(text);
-        markUnsaved();
+        markEdited();
       }}
     />
   );
