@@ -17,6 +17,28 @@ const PRIMARY_BUTTON =
 const OUTLINED_BUTTON =
   "flex w-full items-center justify-center gap-2 rounded-md border border-gray-200 bg-white px-4 py-2 text-sm font-medium text-gray-700 transition-colors hover:bg-gray-50";
 
+/** A required field of the sign-in form; its placeholder doubles as its label. */
+function TextField(props: {
+  type: "email" | "password";
+  label: string;
+  autoComplete: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      type={props.type}
+      required
+      placeholder={props.label}
+      aria-label={props.label}
+      autoComplete={props.autoComplete}
+      value={props.value}
+      onChange={(event) => props.onChange(event.target.value)}
+      className={INPUT_CLASS}
+    />
+  );
+}
+
 /** The model list of the last successful request of this run, fetched whenever the dialog opens signed in. */
 function useModelList(active: boolean): ModelRecord[] {
   const [models, setModels] = useState<ModelRecord[]>([]);
@@ -117,26 +139,8 @@ function SignedOutViews({ view, setView, email, setEmail, password, setPassword,
       </div>
       {view === "login" ? (
         <form onSubmit={(event) => void submit(event)} className="flex flex-col gap-3">
-          <input
-            type="email"
-            required
-            placeholder="Email"
-            aria-label="Email"
-            autoComplete="username"
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-            className={INPUT_CLASS}
-          />
-          <input
-            type="password"
-            required
-            placeholder="Password"
-            aria-label="Password"
-            autoComplete="current-password"
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-            className={INPUT_CLASS}
-          />
+          <TextField type="email" label="Email" autoComplete="username" value={email} onChange={setEmail} />
+          <TextField type="password" label="Password" autoComplete="current-password" value={password} onChange={setPassword} />
           {error && <p className="text-xs text-red-600">{error}</p>}
           <button type="submit" disabled={busy} className={`${PRIMARY_BUTTON} disabled:opacity-60`}>
             {busy ? "Please wait…" : "Sign in"}

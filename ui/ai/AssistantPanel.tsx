@@ -29,6 +29,20 @@ function ScopePill(props: { scope: ChatScope; current: ChatScope; label: string;
   );
 }
 
+function HeaderButton(props: { label: string; title: string; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      title={props.title}
+      aria-label={props.label}
+      onClick={props.onClick}
+      className="rounded p-1 text-gray-500 hover:bg-gray-100 hover:text-gray-800"
+    >
+      {props.children}
+    </button>
+  );
+}
+
 function MessageList() {
   const messages = useAIStore((s) => s.messages);
   const streaming = useAIStore((s) => s.status === "streaming");
@@ -123,26 +137,14 @@ export function AssistantPanel() {
       <header className="flex items-center justify-between border-b border-gray-100 px-3 py-2">
         <h2 className="text-base font-bold text-gray-900">AI Assistant</h2>
         {streaming ? (
-          <button
-            type="button"
-            title="Stop"
-            aria-label="Stop generation"
-            onClick={() => useAIStore.getState().cancelReply()}
-            className="rounded p-1 text-gray-500 hover:bg-gray-100 hover:text-gray-800"
-          >
+          <HeaderButton label="Stop generation" title="Stop" onClick={() => useAIStore.getState().cancelReply()}>
             <Square size={14} />
-          </button>
+          </HeaderButton>
         ) : (
           hasMessages && (
-            <button
-              type="button"
-              title="Clear conversation"
-              aria-label="Clear conversation"
-              onClick={() => useAIStore.getState().clearChat()}
-              className="rounded p-1 text-gray-500 hover:bg-gray-100 hover:text-gray-800"
-            >
+            <HeaderButton label="Clear conversation" title="Clear conversation" onClick={() => useAIStore.getState().clearChat()}>
               <Trash2 size={14} />
-            </button>
+            </HeaderButton>
           )
         )}
       </header>

@@ -47,12 +47,10 @@ function readStoredSession(): StoredSession {
   return { record: { user: normalizeUser(object.user), model }, legacyToken, found: true };
 }
 
-/** The stored sign-in: none when the key is missing, not JSON, or has no user. */
-export function loadSession(): AuthRecord | null {
-  return readStoredSession().record;
-}
-
-/** Like `loadSession`, and tells whether the stored text still carries a token. */
+/**
+ * The stored sign-in (none when the key is missing, not JSON, or has no user), and whether
+ * the stored text still carries a token.
+ */
 export function loadStoredSession(): StoredSession {
   return readStoredSession();
 }
