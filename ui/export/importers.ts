@@ -1,9 +1,9 @@
 // The importers' entry: the import lists, the two readers other features share (a file to a page,
-// a workbook to its sheets) and the project an imported file becomes. Loaded on demand.
+// a workbook to its sheets) and the pages an imported file becomes. Loaded on demand.
 export { DOCUMENT_IMPORT_EXTENSIONS, SHEET_IMPORT_EXTENSIONS, OPEN_ANYTHING_FILTERS } from "./importLists";
 export { convertFileToDocument, type ImportedDocument } from "./import/convertFile";
 export { workbookToSheets, type WorkbookSheet } from "./import/workbook";
-export { importFileAsProject, type ImportedProject } from "./import/importedProject";
+export { importedPages } from "./import/importedPages";
 export { readZipEntry } from "./import/zipEntry";
 export { plainTextToHtml } from "./import/plainText";
 export { markdownToHtml } from "./import/markdown";
