@@ -9,6 +9,7 @@
 import { join } from "node:path";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
 import { keyFrameSamples } from "./keyFrames.mjs";
+import { quantile } from "./stats.mjs";
 import { writeBigProject } from "./makeBigProject.mjs";
 
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 3);
@@ -17,11 +18,6 @@ const PROJECTS = {
   big: { pages: 1000, words: 1_000_000 },
   small: { pages: 10, words: 10_000 },
 };
-
-function quantile(values, q) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-}
 
 /** Drops the file on the window and times it until the first page's text is in the editor, to the next frame. */
 async function timeOpen(app, path) {

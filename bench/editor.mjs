@@ -3,15 +3,10 @@
 import { By } from "selenium-webdriver";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
 import { keyFrameSamples } from "./keyFrames.mjs";
+import { summary } from "./stats.mjs";
 
 const WORDS = Number(process.env.BENCH_WORDS ?? 100_000);
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
-
-function summary(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { count: sorted.length, medianMs: at(0.5), p95Ms: at(0.95), worstMs: sorted[sorted.length - 1] };
-}
 
 async function openTextEditor(app) {
   const hasEditor = () => app.execute("return !!document.querySelector('.tiptap');");
