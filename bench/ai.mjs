@@ -12,6 +12,9 @@ import { By, Key } from "selenium-webdriver";
 import { makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
 import { clickButton, startApp, waitForTestId, writeProjectFile } from "../tests/e2e/ui_helpers.mjs";
 import { startAiFake } from "../tests/e2e/ui_ai_fake.mjs";
+import { summary as summarize } from "./stats.mjs";
+
+const summary = (samples) => summarize(samples, { rounded: true });
 
 const WORDS = Number(process.env.BENCH_WORDS ?? 1_000_000);
 const PAGES = Number(process.env.BENCH_PAGES ?? 200);
@@ -19,11 +22,6 @@ const PIECES = Number(process.env.BENCH_PIECES ?? 2_000);
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
 const SENDS = Number(process.env.BENCH_SENDS ?? 5);
 
-function summary(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { count: sorted.length, medianMs: round(at(0.5)), p95Ms: round(at(0.95)), worstMs: round(sorted[sorted.length - 1]) };
-}
 const round = (ms) => Math.round(ms * 10) / 10;
 
 function writeProject(path, words, pages) {

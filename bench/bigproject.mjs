@@ -7,8 +7,9 @@
 // QUILLARY_BIN names the program (default build/quillary). Each start uses a fresh home folder; the
 // project is opened as a file dropped on the start screen, after the start screen has been idle 2 s.
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
+import { keyFrameSamples } from "./keyFrames.mjs";
+import { quantile } from "./stats.mjs";
 import { writeBigProject } from "./makeBigProject.mjs";
 
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 3);
@@ -17,11 +18,6 @@ const PROJECTS = {
   big: { pages: 1000, words: 1_000_000 },
   small: { pages: 10, words: 10_000 },
 };
-
-function quantile(values, q) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-}
 
 /** Drops the file on the window and times it until the first page's text is in the editor, to the next frame. */
 async function timeOpen(app, path) {
@@ -39,22 +35,7 @@ async function timeOpen(app, path) {
 
 /** Real key presses into the editor, each timed from its keydown to the next frame; the first one apart. */
 async function timeKeys(app) {
-  await app.execute(
-    `const editor = document.querySelector('.tiptap').editor;
-     editor.commands.focus(Math.floor(editor.state.doc.content.size / 2));
-     window.__benchKeys = [];
-     editor.view.dom.addEventListener('keydown', (event) => {
-       const stamp = event.timeStamp;
-       requestAnimationFrame(() => window.__benchKeys.push(performance.now() - stamp));
-     }, true);`,
-  );
-  const target = await app.driver.findElement(By.css(".tiptap"));
-  for (let i = 0; i < KEYS; i++) {
-    await target.sendKeys(String.fromCharCode(97 + (i % 26)));
-    await sleep(30);
-  }
-  await waitFor(() => app.execute(`return window.__benchKeys.length >= ${KEYS};`), 30_000, "the key frames");
-  const samples = await app.execute("return window.__benchKeys;");
+  const samples = await keyFrameSamples(app, KEYS);
   return { firstKeyMs: samples[0], keyMedianMs: quantile(samples.slice(1), 0.5), keyP95Ms: quantile(samples.slice(1), 0.95) };
 }
 

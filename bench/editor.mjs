@@ -2,15 +2,11 @@
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/editor.mjs
 import { By } from "selenium-webdriver";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
+import { keyFrameSamples } from "./keyFrames.mjs";
+import { summary } from "./stats.mjs";
 
 const WORDS = Number(process.env.BENCH_WORDS ?? 100_000);
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
-
-function summary(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { count: sorted.length, medianMs: at(0.5), p95Ms: at(0.95), worstMs: sorted[sorted.length - 1] };
-}
 
 async function openTextEditor(app) {
   const hasEditor = () => app.execute("return !!document.querySelector('.tiptap');");
@@ -65,22 +61,7 @@ async function timeRealLoad(app) {
 }
 
 async function timeKeystrokes(app) {
-  await app.execute(
-    `const editor = document.querySelector('.tiptap').editor;
-     editor.commands.focus(Math.floor(editor.state.doc.content.size / 2));
-     window.__benchKeys = [];
-     editor.view.dom.addEventListener('keydown', (event) => {
-       const stamp = event.timeStamp;
-       requestAnimationFrame(() => window.__benchKeys.push(performance.now() - stamp));
-     }, true);`,
-  );
-  const target = await app.driver.findElement(By.css(".tiptap"));
-  for (let i = 0; i < KEYS; i++) {
-    await target.sendKeys(String.fromCharCode(97 + (i % 26)));
-    await sleep(30);
-  }
-  await waitFor(() => app.execute(`return window.__benchKeys.length >= ${KEYS};`), 30_000, "the key frames");
-  return summary(await app.execute("return window.__benchKeys;"));
+  return summary(await keyFrameSamples(app, KEYS));
 }
 
 const home = makeHome();

@@ -7,6 +7,9 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
+import { summary as summarize } from "./stats.mjs";
+
+const summary = (samples) => summarize(samples, { rounded: true });
 
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
 const SCROLL_FRAMES = Number(process.env.BENCH_FRAMES ?? 60);
@@ -29,13 +32,6 @@ function formulaSheet(rows, cols) {
       return `=IF(${up}>${left},${up}-${left},${left}-${up})+${left}/3`;
     }),
   );
-}
-
-function summary(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  const round = (n) => Math.round(n * 10) / 10;
-  return { count: sorted.length, medianMs: round(at(0.5)), p95Ms: round(at(0.95)), worstMs: round(sorted[sorted.length - 1]) };
 }
 
 function writeProject(home) {

@@ -1,10 +1,10 @@
 // The embedded page set as the window's web view receives it.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, extname, join, relative } from "node:path";
-import { BIN, launch, makeHome } from "./harness.mjs";
+import { BIN, launchForSuite } from "./harness.mjs";
 
 // The folder the program's embedded files were packed from (the build's interface output).
 const DIST = process.env.QUILLARY_UI_DIST_DIR ?? join(dirname(BIN), "ui-dist");
@@ -43,22 +43,14 @@ const FETCH_ALL = `
   })).then(done, (e) => done({ error: String(e) }));`;
 
 describe("embedded files", () => {
-  let home, app;
-  before(async () => {
-    home = makeHome();
-    app = await launch(home);
-  });
-  after(async () => {
-    await app?.stop();
-    home?.remove();
-  });
+  const suite = launchForSuite();
 
   it("serves every packed file decompressed, byte for byte, with its content type and the origin header", async (t) => {
     if (!existsSync(DIST)) return t.skip(`no interface output at ${DIST} (set QUILLARY_UI_DIST_DIR)`);
     const files = distFiles();
     assert.ok(files.includes("/index.html"), "index.html is packed");
-    const origin = await app.execute("return location.protocol + '//' + location.host;");
-    const answers = await app.executeAsync(FETCH_ALL, files);
+    const origin = await suite.app.execute("return location.protocol + '//' + location.host;");
+    const answers = await suite.app.executeAsync(FETCH_ALL, files);
     assert.ok(Array.isArray(answers), JSON.stringify(answers));
     for (const answer of answers) {
       const onDisk = readFileSync(join(DIST, answer.path));
@@ -72,7 +64,7 @@ describe("embedded files", () => {
   });
 
   it("the page loaded its own script, style sheet and icon from the table", async () => {
-    const loaded = await app.execute(`
+    const loaded = await suite.app.execute(`
       return {
         scripts: Array.from(document.scripts, (s) => s.src),
         styles: Array.from(document.styleSheets, (s) => s.href && s.cssRules.length > 0 ? s.href : null),
@@ -82,7 +74,7 @@ describe("embedded files", () => {
     assert.ok(loaded.scripts.some((src) => /\/assets\/index-[^/]+\.js$/.test(src)), JSON.stringify(loaded));
     assert.ok(loaded.styles.some((href) => href && /\/assets\/index-[^/]+\.css$/.test(href)), "style sheet parsed");
     assert.match(loaded.icon ?? "", /\/assets\/logo-[^/]+\.png$/);
-    const [main] = await app.executeAsync(FETCH_ALL, [new URL(loaded.scripts[0]).pathname]);
+    const [main] = await suite.app.executeAsync(FETCH_ALL, [new URL(loaded.scripts[0]).pathname]);
     assert.equal(main.type, "text/javascript");
     assert.ok(main.length > 1000);
   });
@@ -94,7 +86,7 @@ describe("embedded files", () => {
     ["a path with query and fragment", "/index.html?x=1#top"],
   ]) {
     it(`answers ${what} with the entry page`, async () => {
-      const [entry, answer] = await app.executeAsync(FETCH_ALL, ["/index.html", path]);
+      const [entry, answer] = await suite.app.executeAsync(FETCH_ALL, ["/index.html", path]);
       assert.equal(answer.status, 200);
       assert.equal(answer.type, "text/html");
       assert.equal(answer.sha256, entry.sha256);
@@ -104,20 +96,12 @@ describe("embedded files", () => {
 });
 
 describe("a missing entry page", () => {
-  let home, app;
-  before(async () => {
-    home = makeHome();
-    // The window still opens on a 500 answer; the page then has no bridge-driven UI,
-    // so wait for the document only.
-    app = await launch(home, { env: { QUILLARY_TEST_HIDE_ASSET: "index.html" }, waitForPage: false });
-  });
-  after(async () => {
-    await app?.stop();
-    home?.remove();
-  });
+  // The window still opens on a 500 answer; the page then has no bridge-driven UI,
+  // so wait for the document only.
+  const suite = launchForSuite({ env: { QUILLARY_TEST_HIDE_ASSET: "index.html" }, waitForPage: false });
 
   it("is answered with status 500 and the error text", async () => {
-    const [answer] = await app.executeAsync(FETCH_ALL, ["/nothing"]);
+    const [answer] = await suite.app.executeAsync(FETCH_ALL, ["/nothing"]);
     assert.equal(answer.status, 500);
     assert.equal(answer.type, "text/plain");
     assert.equal(answer.text, "asset not found: index.html");

@@ -1,9 +1,9 @@
 // The bridge answers only our own top window: calls posted by child frames
 // (data:, blob:), synthetic message events and the page's own script world
 // reaching for the host's handler are refused, and no secret is there to read.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { launch, makeHome } from "./harness.mjs";
+import { launchForSuite } from "./harness.mjs";
 
 /// Runs `probe` (source of a function taking `done`) in the page and answers what it reported.
 const inPage = (app, probe) => app.executeAsync(`const done = arguments[arguments.length - 1]; (${probe})(done);`);
@@ -43,25 +43,17 @@ const hostileFrame = `<script>
 </script>`;
 
 describe("bridge frames", () => {
-  let home, app;
-  before(async () => {
-    home = makeHome();
-    app = await launch(home);
-  });
-  after(async () => {
-    await app?.stop();
-    home?.remove();
-  });
+  const suite = launchForSuite();
 
   it("still answers our own page", async () => {
-    assert.deepEqual(await app.invoke("app:version"), { ok: "0.9.0" });
-    assert.deepEqual(await app.invoke("fs:exists", { path: "/" }), { ok: true });
-    assert.deepEqual(await app.invoke("Launch_file"), { error: "Command Launch_file not found" });
+    assert.deepEqual(await suite.app.invoke("app:version"), { ok: "0.9.0" });
+    assert.deepEqual(await suite.app.invoke("fs:exists", { path: "/" }), { ok: true });
+    assert.deepEqual(await suite.app.invoke("Launch_file"), { error: "Command Launch_file not found" });
   });
 
   for (const kind of ["data", "blob"]) {
     it(`refuses every call a ${kind}: child frame makes`, async () => {
-      const seen = await inPage(app, childFrameProbe(kind, hostileFrame, 1500));
+      const seen = await inPage(suite.app, childFrameProbe(kind, hostileFrame, 1500));
       assert.ok(seen.reports.includes("handler false"), `the frame saw no handler: ${JSON.stringify(seen)}`);
       assert.ok(
         seen.reports.includes(kind === "data" ? "no access to parent" : "forged on parent"),
@@ -73,7 +65,7 @@ describe("bridge frames", () => {
 
   it("refuses a forged message event and hides the handler from the page's world", async () => {
     const seen = await inPage(
-      app,
+      suite.app,
       `function (done) {
         const replies = [];
         window.addEventListener("message", (event) => {
@@ -90,7 +82,7 @@ describe("bridge frames", () => {
 
   it("sends nothing secret through hooks the page can set", async () => {
     const seen = await inPage(
-      app,
+      suite.app,
       `function (done) {
         const stringified = [];
         const posted = [];

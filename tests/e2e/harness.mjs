@@ -5,6 +5,7 @@ import { mkdtempSync, mkdirSync, chmodSync, rmSync, writeFileSync, readFileSync,
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import { By, WebDriver, Capabilities } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
@@ -371,6 +372,21 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
     if (guest) await continueAsGuest(session);
   } else await waitFor(() => session.execute("return document.readyState === 'complete';").catch(() => false), CALL_TIMEOUT, "the document");
   return session;
+}
+
+/// For a test suite: starts the program in a fresh home before its tests (with `launch` options)
+/// and stops it and removes the home after them. The tests read `.app` and `.home` of the result.
+export function launchForSuite(options) {
+  const suite = { home: null, app: null };
+  before(async () => {
+    suite.home = makeHome();
+    suite.app = await launch(suite.home, options);
+  });
+  after(async () => {
+    await suite.app?.stop();
+    suite.home?.remove();
+  });
+  return suite;
 }
 
 /// Starts the program directly (no driver), collecting its output.

@@ -5,25 +5,16 @@
 #include <fstream>
 
 #include "platform/linux/posix_calls.h"
+#include "support/temp_files.h"
 
 namespace quillary::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_support::names_in;
+using test_support::slurp;
+using test_support::spit;
 
 /// The program stopping dead at a system call, as a crash or kill -9 would.
 struct Crash {};

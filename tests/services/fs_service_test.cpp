@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "services/service_call.h"
+#include "support/temp_files.h"
 
 namespace quillary::services {
 namespace {
@@ -18,20 +19,9 @@ namespace fs = std::filesystem;
 using shell::Json;
 using testing::call_service;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-/// Names in `dir`, to see that no temporary file was left behind.
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_support::names_in;
+using test_support::slurp;
+using test_support::spit;
 
 class FsServiceTest : public ::testing::Test {
  protected:
