@@ -5,6 +5,7 @@
 // in one update, so no subscriber ever sees one project with another's pages; the writing mode and
 // the view follow in one update of the UI store, then the chat and the saved flag.
 import { message } from "../host";
+import { errorText } from "../host/bridge";
 import { layoutModeOf, type DocumentMap, type Project, type ProjectMetadata } from "../common/model";
 import { useUIStore } from "../common/uiStore";
 import { projectChat } from "./projectChat";
@@ -64,9 +65,6 @@ export function openProjectInStores(opened: OpenedProject, options: OpenOptions)
   if (options.markUnsaved) markEdited();
 }
 
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /**
  * The one report of a project that could not be opened, whichever way it was chosen: the

@@ -1,6 +1,7 @@
 // The one way a project reaches the disk: write back the open page, ask for a location on the
 // first save, build the manifest and scene records, update the word history, and write.
 import { message } from "../host";
+import { errorText } from "../host/bridge";
 import { nameFromPath } from "../common/qlpPath";
 import { localDateKey } from "../common/dates";
 import type { DocumentMap, ProjectMetadata, TreeNode } from "../common/model";
@@ -58,9 +59,6 @@ export function updatedWordHistory(history: string | undefined, dateKey: string,
   return JSON.stringify(entries);
 }
 
-function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export type { SaveOutcome } from "./savedState";
 
@@ -73,7 +71,7 @@ async function reportSaveFailure(error: unknown, show: boolean): Promise<void> {
   console.error("Save failed:", error);
   if (show) {
     try {
-      await message(`Could not save the project: ${errorMessage(error)}`, { title: "Quillary", kind: "error" });
+      await message(`Could not save the project: ${errorText(error)}`, { title: "Quillary", kind: "error" });
     } catch {
       // The message box itself failed; the unsaved flag still tells the user.
     }
