@@ -1,5 +1,6 @@
-// Test support: the light classes that the style sheet's dark-theme block re-colours, and the grey
-// and white classes a view file uses, so view tests can check that they keep to the list.
+// Test support: the light classes that the style sheet's dark-theme block re-colours, and the light
+// classes a view file uses (grey and white ones alone, or every light colour in any variant), so
+// view tests can check that they keep to the list.
 import { readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
