@@ -118,6 +118,13 @@ describe("editor", () => {
       await waitFor(async () => (await textOf(app, "document-title")) === "Arrival", 5000, "the new title");
       assert.equal((await textOf(app, "tree-node-section1")).trim(), "Arrival");
       await waitForSaveState(app, "Unsaved");
+      // Pressing "Rename" while the field is open keeps what was typed.
+      await clickButton(app, "Rename document", { scope: '[data-testid="document-title-bar"]' });
+      const again = await app.driver.findElement({ css: 'input[aria-label="Rename document"]' });
+      await again.sendKeys(Key.END, ...Array(10).fill(Key.BACK_SPACE), "Departure");
+      await clickButton(app, "Rename document", { scope: '[data-testid="document-title-bar"]' });
+      await waitFor(async () => (await textOf(app, "document-title")) === "Departure", 5000, "the title typed before Rename");
+      assert.equal((await textOf(app, "tree-node-section1")).trim(), "Departure");
     }, makeHome));
 
   it("printing shows only the print area: the print rules hide everything else", (t) =>

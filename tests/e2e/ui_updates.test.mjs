@@ -91,7 +91,8 @@ describe("updates", () => {
     }));
 
   it("a missing manifest offers the site; Not now keeps the dialog closed for the run", (t) =>
-    withSite(t, { "/latest": [200, "2.0.0"] }, async (app) => {
+    withSite(t, { "/latest": [200, "2.0.0"] }, async (app, home, site) => {
+      const latestAsked = () => site.paths().filter((path) => path === "/latest").length;
       await waitForTestId(app, "update-dialog");
       assert.match(await dialogText(app), /Quillary 2\.0\.0 is available/);
       await clickButton(app, "Get it from 127.0.0.1:18445", { scope: DIALOG });
@@ -99,9 +100,23 @@ describe("updates", () => {
       assert.deepEqual(readLog(app.openerLog), [{ url: "https://127.0.0.1:18445/" }]);
       await clickButton(app, "Not now", { scope: DIALOG });
       await waitForNoTestId(app, "update-dialog");
+      assert.equal(latestAsked(), 1);
+      // A view that fails while rendering brings up the error screen: the top bar's word total
+      // formats its number on every render, so the number formatter is made to throw meanwhile.
       await startProject(app, "Document Mode");
-      await clickButton(app, "Back to dashboard");
-      await sleep(500);
+      await app.execute(
+        `const proto = Intl.NumberFormat.prototype;
+         window.__keptFormat = Object.getOwnPropertyDescriptor(proto, "format");
+         Object.defineProperty(proto, "format", { configurable: true, get() { throw new Error("the number formatter failed"); } });`,
+      );
+      await typeInEditor(app, "a few words");
+      await waitForTestId(app, "error-screen");
+      await app.execute(`Object.defineProperty(Intl.NumberFormat.prototype, "format", window.__keptFormat);`);
+      // Its way back mounts the root anew, which checks again and finds the same update: no dialog.
+      await clickButton(app, "Back to dashboard", { scope: '[data-testid="error-screen"]' });
+      await waitForTestId(app, "welcome-view");
+      await waitFor(() => latestAsked() === 2, 10_000, "the check of the root mounted anew");
+      await sleep(1000);
       assert.equal(await app.execute(`return !!document.querySelector('${DIALOG}')`), false);
     }));
 

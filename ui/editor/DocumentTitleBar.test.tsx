@@ -64,6 +64,21 @@ describe("DocumentTitleBar", () => {
     expect(renameTreeNode).toHaveBeenCalledWith("n1", "Blurred");
   });
 
+  it("commits the typed title when Rename is pressed while the field is open", () => {
+    render(<DocumentTitleBar />);
+    const button = screen.getByRole("button", { name: "Rename document" });
+    fireEvent.click(button);
+    const field = screen.getByRole("textbox", { name: "Rename document" });
+    fireEvent.change(field, { target: { value: "Typed title" } });
+    // A press the view does not hold back takes the focus from the field, as in the web view.
+    if (fireEvent.mouseDown(button)) fireEvent.blur(field);
+    fireEvent.click(button);
+    expect(screen.getByTestId("document-title").textContent).toBe("Typed title");
+    expect(renameTreeNode).toHaveBeenCalledTimes(1);
+    expect(renameTreeNode).toHaveBeenCalledWith("n1", "Typed title");
+    expect(useSavedStateStore.getState().isSaved).toBe(false);
+  });
+
   it("copies a sheet's stored cells, formulas as written", async () => {
     const writeText = vi.fn(async () => {});
     vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText, readText: vi.fn() } });

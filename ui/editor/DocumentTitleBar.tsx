@@ -102,9 +102,10 @@ export function DocumentTitleBar() {
         type="button"
         title="Rename"
         aria-label="Rename document"
-        // Keeps an open rename field from committing on the press before the click restarts it.
+        // With the field open the button commits what was typed, as a click elsewhere does. The
+        // press keeps the focus in the field, so the commit comes from the click alone.
         onMouseDown={(event) => renaming && event.preventDefault()}
-        onClick={startRenaming}
+        onClick={() => (renamingNow.current ? commit() : startRenaming())}
         className="rounded p-1 text-gray-400 hover:text-gray-700"
       >
         <Pencil size={18} />

@@ -2,6 +2,7 @@
 // through the save dialog, with failures reported in a message box.
 import { useEditorStore } from "../common/editorStore";
 import { message } from "../host";
+import { errorText } from "../host/bridge";
 import { editorDocumentFor } from "../projects/openPage";
 import { useProjectStore } from "../projects/projectStore";
 import { getNodeIdsFromTree } from "../projects/writingModes";
@@ -9,9 +10,8 @@ import type { ExportFormat } from "./formats";
 
 async function report(prefix: string, error: unknown): Promise<void> {
   console.error(`${prefix}:`, error);
-  const text = error instanceof Error ? error.message : String(error);
   try {
-    await message(`${prefix}: ${text}`, { title: "Quillary", kind: "error" });
+    await message(`${prefix}: ${errorText(error)}`, { title: "Quillary", kind: "error" });
   } catch {
     // A message box that cannot open has nothing left to tell.
   }

@@ -65,6 +65,8 @@ export async function listen<T = unknown>(event: string, handler: (event: HostEv
   return ipc.listen(event, handler as (event: HostEvent) => void);
 }
 
+/// The one text a failure is shown by, in every message box and inline error: the message of an
+/// error object (never its class name), any other failure value as text.
 export function errorText(error: unknown): string {
   if (typeof error === "string") return error;
   if (error instanceof Error) return error.message;

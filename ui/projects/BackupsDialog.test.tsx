@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useUIStore } from "../common/uiStore";
+import { HostError } from "../host/bridge";
 import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 
@@ -110,16 +111,18 @@ describe("restoring a backup", () => {
     await showDialog();
     await act(async () => fireEvent.click(restoreButton()));
     expect(useUIStore.getState().backupPageOpen).toBe(true);
-    expect(screen.getByText(`Error: Backup not found: ${NAME}`)).toBeTruthy();
+    expect(screen.getByText(`Backup not found: ${NAME}`)).toBeTruthy();
     expect(hydrateProject).not.toHaveBeenCalled();
     expect((restoreButton() as HTMLButtonElement).disabled).toBe(false);
   });
 
   it("shows a list that cannot be read as its error above the empty-list text", async () => {
-    vi.mocked(backups.listBackups).mockRejectedValueOnce(new TypeError("no access"));
+    vi.mocked(backups.listBackups).mockRejectedValueOnce(new HostError("cannot read the folder /home/u/_backups"));
     openProject("/home/u/Harbour.qlp");
     await showDialog();
-    expect(screen.getByText("TypeError: no access")).toBeTruthy();
+    // The host's words alone, never the class name of the failure.
+    expect(screen.getByTestId("backups-dialog").textContent).not.toContain("HostError");
+    expect(screen.getByText("cannot read the folder /home/u/_backups")).toBeTruthy();
     expect(screen.getByText("No backups yet. Backups are created when you save.")).toBeTruthy();
   });
 });

@@ -26,8 +26,3 @@ export function showsOpenProject(project: Project | null, path: string | null): 
 export function showsLockSwitch(openProjectShown: boolean, isLocked: boolean): boolean {
   return openProjectShown || isLocked;
 }
-
-/** An error as the dialog shows it: "Name: message" for an error object, else its text. */
-export function errorText(error: unknown): string {
-  return error instanceof Error ? `${error.name}: ${error.message}` : String(error);
-}

@@ -15,13 +15,14 @@ export interface HydratedProject {
 }
 
 /** The first page to show when the stored selection names no page of the tree. */
-function firstPage(tree: TreeNode[], sceneIds: string[], mode: Project["mode"]): string | null {
-  const inTree = (id: string) => findNode(tree, id) !== undefined;
-  const fromScenes = sceneIds.find(inTree);
-  if (fromScenes !== undefined) return fromScenes;
+function firstPage(tree: TreeNode[], sceneIds: Iterable<string>, mode: Project["mode"]): string | null {
+  // One walk of the tree, then one look-up per scene: a project of many pages opens in linear time.
+  const treeIds = getNodeIdsFromTree(tree);
+  const inTree = new Set(treeIds);
+  for (const id of sceneIds) if (inTree.has(id)) return id;
   const modeFirst = getFirstSelectedNodeId(layoutModeOf(mode));
-  if (inTree(modeFirst)) return modeFirst;
-  return getNodeIdsFromTree(tree)[0] ?? modeFirst;
+  if (inTree.has(modeFirst)) return modeFirst;
+  return treeIds[0] ?? modeFirst;
 }
 
 /** The stores' view of a loaded project; fails when the manifest has no save time. */
@@ -31,14 +32,17 @@ export function buildHydratedProject(loaded: LoadedProject, path: string, varian
     throw new Error("The project has no save time (lastModified) and cannot be opened");
   }
   const tree = manifest.tree.length > 0 ? manifest.tree : getDefaultTreeForMode(layoutModeOf(manifest.mode));
+  // A later record of the same id replaces the earlier one, for the page and its word count alike.
   const documents = new Map<string, ProjectDocument>();
-  let words = 0;
+  const wordCounts = new Map<string, number>();
   for (const scene of scenes) {
     const doc: ProjectDocument = { title: scene.title, content: scene.content, notes: scene.notes };
     if (scene.kind) doc.kind = scene.kind;
     documents.set(scene.id, doc);
-    words += Number.isFinite(scene.wordCount) ? scene.wordCount : 0;
+    wordCounts.set(scene.id, Number.isFinite(scene.wordCount) ? scene.wordCount : 0);
   }
+  let words = 0;
+  for (const count of wordCounts.values()) words += count;
   const project: Project = {
     id: manifest.id,
     name: manifest.name,
@@ -53,7 +57,7 @@ export function buildHydratedProject(loaded: LoadedProject, path: string, varian
   }
   const stored = manifest.lastOpenSceneId;
   const selectedNodeId =
-    stored !== undefined && findNode(tree, stored) ? stored : firstPage(tree, scenes.map((s) => s.id), manifest.mode);
+    stored !== undefined && findNode(tree, stored) ? stored : firstPage(tree, documents.keys(), manifest.mode);
   return { project, documents, selectedNodeId };
 }
 

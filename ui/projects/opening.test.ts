@@ -92,6 +92,24 @@ describe("hydrateProject", () => {
     expect(buildHydratedProject(loaded, "/p").selectedNodeId).toBe(expected);
   });
 
+  it("a page id listed twice: the later record is the page, and the word total counts it alone", () => {
+    const text = JSON.stringify({
+      format: "qlp",
+      version: 1,
+      manifest: { id: "i", name: "n", mode: "document", lastModified: "2026-01-01T00:00:00.000Z", tree: [{ id: "s1", label: "S", icon: "FileText", depth: 1 }, { id: "s2", label: "T", icon: "FileText", depth: 1 }] },
+      scenes: [
+        { id: "s1", title: "Old", content: "<p>one two three four five</p>", notes: "", wordCount: 5 },
+        { id: "s2", title: "T", content: "<p>six</p>", notes: "", wordCount: 1 },
+        { id: "s1", title: "New", content: "<p>one two</p>", notes: "", wordCount: 2 },
+      ],
+    });
+    const built = buildHydratedProject(parseProjectFile(text), "/p.qlp");
+    expect(built.documents.get("s1")).toMatchObject({ title: "New", content: "<p>one two</p>" });
+    expect([...built.documents.keys()]).toEqual(["s1", "s2"]);
+    expect(built.selectedNodeId).toBe("s1");
+    expect(built.project.wordCount).toBe(3);
+  });
+
   it("an empty tree opens with the mode's default tree and its first page", () => {
     const loaded = { manifest: { id: "i", name: "n", mode: "writer" as const, lastModified: "2026-01-01T00:00:00.000Z", tree: [] }, scenes: [] };
     const built = buildHydratedProject(loaded, "/p");

@@ -130,9 +130,13 @@ function parseRecordingOrder(text: string): unknown {
       top.container.push(value);
     } else {
       const key = top.key as string;
-      Object.defineProperty(top.container, key, { value, enumerable: true, writable: true, configurable: true });
-      // A repeated name keeps its first place and takes the last value, as JSON.parse does.
-      if (top.order && !top.order.includes(key)) top.order.push(key);
+      const object = top.container;
+      // A repeated name keeps its first place and takes the last value, as JSON.parse does; the
+      // object itself tells whether the name came before, so each member costs the same.
+      if (!Object.hasOwn(object, key)) top.order?.push(key);
+      // A computed member defines the name, also for "__proto__", which assignment would not.
+      if (key === "__proto__") Object.defineProperty(object, key, { value, enumerable: true, writable: true, configurable: true });
+      else object[key] = value;
       top.key = null;
     }
   };

@@ -1,6 +1,7 @@
 // Files dropped on the start screen: the drop layer while dragging, and opening the dropped path.
 import { useCallback, useEffect, useState } from "react";
 import { message, onDragDropEvent, type DragDropEvent } from "../host";
+import { errorText } from "../host/bridge";
 import { useHostSubscription } from "../common/useHostSubscription";
 import { openAnyPath } from "./openAnyPath";
 import { isQlpPath } from "./projectFormat";
@@ -17,9 +18,8 @@ export async function openDroppedPath(path: string): Promise<void> {
   try {
     if (!(await openAnyPath(path))) throw new Error(NO_PROJECT_DROPPED);
   } catch (error) {
-    const reason = error instanceof Error ? error.message : String(error);
     try {
-      await message(`Could not open the dropped file: ${reason}`, { title: "Quillary", kind: "error" });
+      await message(`Could not open the dropped file: ${errorText(error)}`, { title: "Quillary", kind: "error" });
     } catch (boxError) {
       console.error("Could not open dropped file:", error, boxError);
     }

@@ -27,6 +27,21 @@ export const SETTINGS_STORAGE_KEY = "vantor-settings";
 
 const THEMES: readonly string[] = ["system", "light", "dark", "twilight"];
 
+/** The stored auto-save intervals that are read: 0 (off), or 5 seconds to one day. */
+export const MIN_AUTOSAVE_INTERVAL_SEC = 5;
+export const MAX_AUTOSAVE_INTERVAL_SEC = 24 * 60 * 60;
+
+/**
+ * A stored interval is taken when it is 0 or within the bounds. A larger one (1e999 reads as
+ * Infinity) would overflow the timer and a tiny one would save every few milliseconds.
+ */
+function isStoredInterval(value: unknown): value is number {
+  return (
+    typeof value === "number" &&
+    (value === 0 || (value >= MIN_AUTOSAVE_INTERVAL_SEC && value <= MAX_AUTOSAVE_INTERVAL_SEC))
+  );
+}
+
 /** The stored settings, each field taken only when it passes its own test. Never throws, never writes. */
 export function loadSettings(): Settings {
   let stored: unknown;
@@ -42,8 +57,7 @@ export function loadSettings(): Settings {
   const s = stored as Record<string, unknown>;
   const d = DEFAULT_SETTINGS;
   return {
-    autoSaveIntervalSec:
-      typeof s.autoSaveIntervalSec === "number" && s.autoSaveIntervalSec >= 0 ? s.autoSaveIntervalSec : d.autoSaveIntervalSec,
+    autoSaveIntervalSec: isStoredInterval(s.autoSaveIntervalSec) ? s.autoSaveIntervalSec : d.autoSaveIntervalSec,
     aiTemperature:
       typeof s.aiTemperature === "number" && s.aiTemperature >= 0 && s.aiTemperature <= 1.5 ? s.aiTemperature : d.aiTemperature,
     defaultMode: isWritingModeId(s.defaultMode) ? s.defaultMode : d.defaultMode,

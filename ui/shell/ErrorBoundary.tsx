@@ -1,17 +1,13 @@
 // The error screen: replaces the whole interface when a view fails while rendering.
 import { Component, type ErrorInfo, type ReactNode } from "react";
 import { TriangleAlert } from "lucide-react";
+import { errorText } from "../host/bridge";
 import { useProjectStore } from "../projects/projectStore";
 import { writeDraft } from "../projects/recoveryDraft";
 import { useUIStore } from "../common/uiStore";
 
 interface ErrorBoundaryState {
   error: unknown;
-}
-
-function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return String(error);
 }
 
 /**
