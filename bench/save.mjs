@@ -1,6 +1,9 @@
 // Save time of a 1,000-page, 1,000,000-word ".qlp" project in the real window, from Ctrl+S until
 // the top bar shows "Saved", beside the time the same host takes to write the project's text once
 // and to copy the file once (a save that makes a backup does both: the floor a save can reach).
+// It also prints where a changed save's time goes: the page's own steps (its `quillary:save-*`
+// measures) and, for the write of the file, each stage of the call through the bridge and the host
+// (the host's `quillary-trace` lines, printed because the program runs with QUILLARY_TRACE_CALLS).
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/save.mjs
 //
@@ -60,17 +63,23 @@ function summary(values) {
 function timeSave(app) {
   return app.executeAsync(
     `const done = arguments[0];
-     const state = document.querySelector('[data-testid="save-state"]');
+     // The label shown carries the test id; the three labels share one cell, so watch that cell.
+     const label = () => document.querySelector('[data-testid="save-state"]')?.textContent;
+     const cell = document.querySelector('[data-testid="save-state"]').parentElement;
+     performance.clearMeasures();
      let sawSaving = false;
      const start = performance.now();
      const observer = new MutationObserver(() => {
-       if (state.textContent === "Saving...") sawSaving = true;
-       else if (sawSaving && state.textContent === "Saved") {
+       if (label() === "Saving...") sawSaving = true;
+       else if (sawSaving && label() === "Saved") {
          observer.disconnect();
-         done(performance.now() - start);
+         const steps = {};
+         for (const m of performance.getEntriesByType("measure"))
+           if (m.name.startsWith("quillary:save-")) steps[m.name.slice("quillary:save-".length)] = m.duration;
+         done({ ms: performance.now() - start, steps });
        }
      });
-     observer.observe(state, { childList: true, characterData: true, subtree: true });
+     observer.observe(cell, { attributes: true, childList: true, characterData: true, subtree: true });
      document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "s", ctrlKey: true, bubbles: true, cancelable: true }));`,
   );
 }
@@ -110,12 +119,38 @@ function editOpenPage(app, round) {
   );
 }
 
+/** The host's trace lines written since `from` (an offset into the driver's log). */
+function tracesSince(app, from) {
+  return app.driverProcess
+    .log()
+    .slice(from)
+    .split("\n")
+    .filter((line) => line.startsWith("quillary-trace "))
+    .map((line) => JSON.parse(line.slice("quillary-trace ".length)));
+}
+
+const STAGES = ["pageToWorldMs", "encodeMs", "transferMs", "hostDecodeMs", "parseMs", "serviceMs", "queueMs", "writeMs", "fsyncMs", "renameMs", "folderFsyncMs", "jobMs", "answerMs"];
+
+/** Median of each named figure over a list of records (missing figures count as 0). */
+function medians(records, names) {
+  const out = {};
+  for (const name of names) out[name] = Number(median(records.map((r) => r[name] ?? 0)).toFixed(1));
+  return out;
+}
+
+/** One call's stages beside the page's round trip of it; `pageMs` - the stages = time not accounted. */
+function callSplit(trace, pageMs) {
+  const split = { pageMs: Number(pageMs.toFixed(1)), bytes: trace.bytes };
+  for (const name of STAGES) split[name] = trace[name] ?? 0;
+  return split;
+}
+
 const home = makeHome();
 const file = join(home.HOME, "Long Book.qlp");
 generateProject(file);
 let app;
 try {
-  app = await launch(home, { args: [file] });
+  app = await launch(home, { args: [file], env: { QUILLARY_TRACE_CALLS: "1" } });
   await waitFor(
     () => app.execute("return (document.querySelector('.tiptap')?.textContent ?? '').includes('Markerpage-0001');"),
     120_000,
@@ -125,18 +160,36 @@ try {
   // Two saves first: the first adds the word history, the second backs up the first's state.
   for (let i = 0; i < 2; i++) await timeSave(app);
   const unchanged = [];
-  for (let i = 0; i < RUNS; i++) unchanged.push(await timeSave(app));
+  for (let i = 0; i < RUNS; i++) unchanged.push((await timeSave(app)).ms);
   const changed = [];
+  const pageSteps = [];
+  const writeSplits = [];
+  const backupCopies = [];
   for (let i = 0; i < RUNS; i++) {
     await editOpenPage(app, i);
     await waitFor(async () => (await state()) === "Unsaved", 10_000, "the edit to register");
-    changed.push(await timeSave(app));
+    const from = app.driverProcess.log().length;
+    const save = await timeSave(app);
+    changed.push(save.ms);
+    pageSteps.push(save.steps);
+    // The answer's line is printed once the reply is made; give the log a moment to arrive.
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const traces = tracesSince(app, from);
+    const write = traces.find((t) => t.cmd === "fs:write_text_file" && t.bytes > 1_000_000);
+    if (write) writeSplits.push(callSplit(write, save.steps.write ?? 0));
+    const copy = traces.find((t) => t.cmd === "fs:copy_file");
+    if (copy) backupCopies.push(copy.jobMs ?? 0);
   }
   const raw = [];
+  const rawSplits = [];
   for (let i = 0; i < RUNS; i++) {
+    const from = app.driverProcess.log().length;
     const ms = await timeRawWrite(app, file, join(home.HOME, "raw-write.txt"));
     if (typeof ms !== "number") throw new Error(`the reference write ${ms}`);
     raw.push(ms);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const write = tracesSince(app, from).find((t) => t.cmd === "fs:write_text_file");
+    if (write) rawSplits.push(callSplit(write, ms));
   }
   const copies = [];
   for (let i = 0; i < RUNS; i++) {
@@ -144,6 +197,7 @@ try {
     if (ms !== null) copies.push(ms);
   }
   const backups = readdirSync(`${file}.backups`).filter((n) => n.endsWith(".qlp")).length;
+  const stepNames = [...new Set(pageSteps.flatMap((s) => Object.keys(s)))];
   const result = {
     pages: PAGES,
     words: PAGES * WORDS_PER_PAGE,
@@ -157,6 +211,18 @@ try {
     unchangedToReference: Number((median(unchanged) / median(raw)).toFixed(2)),
     changedToReference: Number((median(changed) / (median(raw) + (copies.length ? median(copies) : 0))).toFixed(2)),
     backupsMade: backups,
+    // Medians over the changed saves, in ms. The page's steps: "build" the records and manifest,
+    // "serialise" the file's text, "backup" (the check and the host's copy), "write" (the call
+    // that sends the text, until its answer), "prune"; the rest of a save is the page re-rendering.
+    changedSavePageSteps: medians(pageSteps, stepNames),
+    // The write's call, stage by stage: the page's half posting to the bridge's world, its encoding
+    // there, the transfer to the host process, the host turning it into text, parsing the call, the
+    // service reading its arguments, waiting for the worker, then on the worker the write(2), fsync(2)
+    // of the file, rename(2) and fsync(2) of the folder (jobMs is the whole job), and the answer's
+    // way back to the host's main thread. pageMs is the page's own round trip of the call.
+    changedSaveWriteCall: medians(writeSplits, ["pageMs", "bytes", ...STAGES]),
+    changedSaveBackupCopyJobMs: backupCopies.length ? Number(median(backupCopies).toFixed(1)) : null,
+    referenceWriteCall: medians(rawSplits, ["pageMs", "bytes", ...STAGES]),
   };
   console.log(JSON.stringify(result, null, 2));
 } finally {

@@ -3,9 +3,11 @@
 // (src/platform/linux/ for GTK + WebKitGTK).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,10 @@ struct AssetResponse {
 struct PageMessage {
   std::string body;      // the JSON text the page posted
   std::string page_uri;  // URI of the web view's main frame at arrival
+  /// A long text argument that came beside the call's JSON, as UTF-8 (the
+  /// call names it; see Bridge::world_script).
+  std::optional<std::string> payload;
+  std::chrono::system_clock::time_point received{};  // when the message arrived
 };
 
 /// Settles one page message. Exactly one of resolve/reject takes effect; a reply

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/linux/timed_posix_calls.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "services/service_args.h"
@@ -84,17 +85,18 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
       };
     } else if (operation == "write_text_file" || operation == "write_file") {
       auto at = location(args);
-      std::string bytes;
-      if (operation == "write_text_file") {
-        bytes = args.text("text");
-      } else {
-        auto decoded = platform::base64_decode(args.text("data"));
-        if (!decoded) args.refuse("data", "base64 text");
-        bytes = std::move(*decoded);
-      }
+      const bool text = operation == "write_text_file";
+      std::string body = args.text(text ? "text" : "data");
       if (!at) return responder.settle(at.error());
       queue = at->queue;
-      job = [write, at = *at, bytes = std::move(bytes)]() { return to_json(write(at, bytes)); };
+      // Bytes come as base64, decoded on the worker: the main thread only hands the text on.
+      job = [write, at = *at, body = std::move(body), text, operation]() -> Result<Json> {
+        if (text) return to_json(write(at, body));
+        auto decoded = platform::base64_decode(body);
+        if (!decoded)
+          return platform::host_error("invalid args `data` for command `" + operation + "`: expected base64 text");
+        return to_json(write(at, *decoded));
+      };
     } else if (operation == "copy_file" || operation == "rename") {
       auto from = args.text("from");
       auto to = args.text("to");
@@ -134,11 +136,30 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
   if (!job) return;  // refused above
 
   auto shared = std::make_shared<shell::Responder>(std::move(responder));
-  queue_for(queue).post([job = std::move(job), shared]() { shared->settle(job()); });
+  auto trace = call.trace;
+  if (!trace) return queue_for(queue).post([job = std::move(job), shared]() { shared->settle(job()); });
+  trace->stage("serviceMs");
+  queue_for(queue).post([job = std::move(job), shared, trace]() {
+    trace->stage("queueMs");
+    auto& io = platform::thread_io_times();
+    io = {};
+    auto result = job();
+    trace->set("readMs", io.read_ms);
+    trace->set("writeMs", io.write_ms);
+    trace->set("fsyncMs", io.fsync_ms);
+    trace->set("renameMs", io.rename_ms);
+    trace->set("folderFsyncMs", io.folder_fsync_ms);
+    trace->stage("jobMs");
+    shared->settle(std::move(result));
+  });
 }
 
 std::unique_ptr<shell::Service> make_fs_service() {
-  return std::make_unique<FsService>(platform::create_file_system(), &platform::downloads_dir);
+  // Traced calls also time the system calls each operation is made of.
+  auto files = shell::tracing_calls() ? platform::create_posix_file_system(std::make_shared<platform::TimedPosixCalls>(),
+                                                                            std::chrono::system_clock::now())
+                                      : platform::create_file_system();
+  return std::make_unique<FsService>(std::move(files), &platform::downloads_dir);
 }
 
 }  // namespace quillary::services

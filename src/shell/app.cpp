@@ -120,7 +120,7 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
 
   platform::WebShellHandlers handlers;
   handlers.on_message = [&app](platform::PageMessage message, std::unique_ptr<platform::MessageReply> reply) {
-    app.bridge().on_message(message, std::move(reply));
+    app.bridge().on_message(std::move(message), std::move(reply));
   };
   handlers.on_asset_request = [&assets](const std::string& uri) { return assets.serve(uri); };
   handlers.on_close_requested = [&app]() {

@@ -1,5 +1,6 @@
 #include "shell/bridge.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace quillary::shell {
@@ -15,7 +16,23 @@ void Bridge::add_service(std::unique_ptr<Service> service) {
 
 void Bridge::set_command_handler(std::unique_ptr<CommandHandler> handler) { m_commands = std::move(handler); }
 
-void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<platform::MessageReply> reply) {
+namespace {
+
+/// The UTF-16 length of a JavaScript string that arrived as this UTF-8 text.
+std::size_t utf16_length(const std::string& text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+}  // namespace
+
+void Bridge::on_message(platform::PageMessage message, std::unique_ptr<platform::MessageReply> reply) {
+  const auto entered = std::chrono::system_clock::now();
+  const std::size_t arrived = message.body.size() + (message.payload ? message.payload->size() : 0);
   // The reply object belongs to the main thread: it is used and destroyed only in
   // the task posted there. The settle closure may be released on a worker thread
   // after that task has run, so it holds the reply only through a slot that the
@@ -23,8 +40,9 @@ void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<pl
   // WebKit's reply and JavaScript context) go on the worker.
   struct ReplySlot {
     std::unique_ptr<platform::MessageReply> reply;
+    CallTracePtr trace;
   };
-  auto slot = std::make_shared<ReplySlot>(ReplySlot{std::move(reply)});
+  auto slot = std::make_shared<ReplySlot>(ReplySlot{std::move(reply), nullptr});
   auto& loop = m_loop;
   Responder responder([slot, &loop](platform::Result<Json> result) {
     loop.post([slot, result = std::move(result)]() {
@@ -34,6 +52,10 @@ void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<pl
         answer->resolve(result.value().dump(-1, ' ', false, Json::error_handler_t::replace));
       else
         answer->reject(result.error().message);
+      if (auto trace = std::move(slot->trace)) {
+        trace->stage("answerMs");
+        trace->print();
+      }
     });
   });
 
@@ -42,7 +64,33 @@ void Bridge::on_message(const platform::PageMessage& message, std::unique_ptr<pl
     return responder.reject("malformed call");
   Call call;
   call.command = parsed["cmd"].get<std::string>();
-  if (parsed.contains("args") && parsed["args"].is_object()) call.args = parsed["args"];
+  if (parsed.contains("args") && parsed["args"].is_object()) call.args = std::move(parsed["args"]);
+  // A long text argument comes beside the JSON as it stands (Bridge::world_script),
+  // under the name "raw" gives; its length shows that it arrived whole.
+  const auto raw = parsed.find("raw");
+  if (raw != parsed.end() || message.payload) {
+    const auto length = parsed.find("rawLength");
+    if (raw == parsed.end() || !raw->is_string() || !message.payload || length == parsed.end() ||
+        !length->is_number_unsigned() || call.args.contains(raw->get<std::string>()) ||
+        utf16_length(*message.payload) != length->get<std::size_t>())
+      return responder.reject("malformed call");
+    call.args[raw->get<std::string>()] = std::move(*message.payload);
+  }
+  if (tracing_calls()) {
+    call.trace = std::make_shared<CallTrace>(call.command, message.received);
+    call.trace->set("bytes", static_cast<double>(arrived));
+    const auto page = parsed.find("trace");
+    if (page != parsed.end() && page->is_object() && page->value("posted", 0.0) > 0) {
+      const double posted = page->value("posted", 0.0), received = page->value("received", 0.0),
+                   encoded = page->value("encoded", 0.0);
+      call.trace->set("pageToWorldMs", received - posted);
+      call.trace->set("encodeMs", encoded - received);
+      call.trace->set("transferMs", epoch_ms(message.received) - encoded);
+    }
+    call.trace->stage("hostDecodeMs", entered);
+    call.trace->stage("parseMs");
+    slot->trace = call.trace;
+  }
   // The handler lives in the bridge's own script world, which only the top frame's
   // bridge script uses; the window must also still show our own page.
   const bool own_page = message.page_uri.rfind(m_origin + "/", 0) == 0;
@@ -92,6 +140,7 @@ std::string Bridge::page_script() const {
   return R"JS((function () {
   var ORIGIN = ")JS" + m_origin + R"JS(";
   if (window.top !== window || window.__QUILLARY_IPC__ || location.origin !== ORIGIN) return;
+  var TRACE = )JS" + std::string(tracing_calls() ? "true" : "false") + R"JS(;
   var post = window.postMessage.bind(window);
   var pending = new Map();
   var next = 1;
@@ -111,7 +160,9 @@ std::string Bridge::page_script() const {
       var id = next++;
       pending.set(id, { resolve: resolve, reject: reject });
       try {
-        post({ quillaryBridge: "call", id: id, cmd: String(cmd), args: args || {} }, ORIGIN);
+        var call = { quillaryBridge: "call", id: id, cmd: String(cmd), args: args || {} };
+        if (TRACE) call.posted = performance.timeOrigin + performance.now();
+        post(call, ORIGIN);
       } catch (error) {
         pending.delete(id);
         reject(error && error.message !== undefined ? String(error.message) : String(error));
@@ -147,6 +198,40 @@ std::string Bridge::world_script() const {
          std::string(kMessageHandler) + R"JS(;
   if (!handler) return;
   var stringify = JSON.stringify, parse = JSON.parse;
+  var TRACE = )JS" + std::string(tracing_calls() ? "true" : "false") + R"JS(;
+  // A long text argument goes beside the call's JSON as it stands: neither escaped
+  // here nor parsed by the host, which checks its UTF-16 length. Only well-formed
+  // text without U+0000 goes that way; the rest stays inside the JSON.
+  var RAW_MIN = 65536;
+  var wellFormed = String.prototype.isWellFormed;
+  function now() { return performance.timeOrigin + performance.now(); }
+  function rawName(args) {
+    if (typeof wellFormed !== "function") return null;
+    var names = Object.keys(args);
+    for (var i = 0; i < names.length; i++) {
+      var value = args[names[i]];
+      if (typeof value === "string" && value.length >= RAW_MIN && wellFormed.call(value) && value.indexOf("\u0000") < 0)
+        return names[i];
+    }
+    return null;
+  }
+  function encode(data) {
+    var received = TRACE ? now() : 0;
+    var cmd = String(data.cmd), args = data.args || {};
+    var raw = typeof args === "object" && !Array.isArray(args) ? rawName(args) : null;
+    var call = { cmd: cmd, args: args };
+    if (raw !== null) {
+      var rest = {};
+      Object.keys(args).forEach(function (name) { if (name !== raw) rest[name] = args[name]; });
+      call = { cmd: cmd, args: rest, raw: raw, rawLength: args[raw].length };
+    }
+    var head = stringify(call);
+    if (TRACE) {
+      var trace = { posted: Number(data.posted) || 0, received: received, encoded: now() };
+      head = head.slice(0, -1) + ',"trace":' + stringify(trace) + "}";
+    }
+    return raw === null ? head : [head, args[raw]];
+  }
   function reply(id, ok, value) {
     var message = { quillaryBridge: "reply", id: id, ok: ok };
     if (ok) message.value = value; else message.error = value;
@@ -160,7 +245,7 @@ std::string Bridge::world_script() const {
     if (!data || typeof data !== "object" || data.quillaryBridge !== "call" || typeof data.id !== "number") return;
     var id = data.id, body;
     try {
-      body = stringify({ cmd: String(data.cmd), args: data.args || {} });
+      body = encode(data);
     } catch (error) {
       return reply(id, false, "malformed call");
     }

@@ -24,7 +24,7 @@ class Bridge {
   void attach(platform::WebShell* shell) { m_shell = shell; }
 
   /// One message from the page (main thread).
-  void on_message(const platform::PageMessage& message, std::unique_ptr<platform::MessageReply> reply);
+  void on_message(platform::PageMessage message, std::unique_ptr<platform::MessageReply> reply);
 
   /// Send an event to every listener in the page (main thread).
   void emit(const std::string& event, const Json& payload);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/result.h"
+#include "shell/call_trace.h"
 
 namespace quillary::shell {
 
@@ -27,6 +28,8 @@ struct Call {
   Caller caller;
   /// The grants that passed the permission check (operation scope numbers, 0 = none).
   std::vector<int> scopes;
+  /// Where the call's time goes; null unless calls are traced.
+  CallTracePtr trace;
 };
 
 /// Settles a call exactly once; may be invoked from any thread (the bridge marshals

@@ -83,6 +83,33 @@ describe("host services", () => {
       assert.equal(existsSync(folder), false);
     });
 
+    it("carries long texts whole, with quotes, line breaks, backslashes, U+0000 and astral characters", async () => {
+      const piece = 'line "quoted" \\ back\nnext é ✓ 😀 \t';
+      const long = piece.repeat(8000);
+      const texts = { "long.txt": long, "nul.txt": `${long}\u0000end`, "short.txt": piece };
+      const written = await app.executeAsync(
+        `const [folder, texts, done] = arguments;
+         const ipc = window.__QUILLARY_IPC__;
+         (async () => {
+           const back = {};
+           for (const [name, text] of Object.entries(texts)) {
+             await ipc.invoke("fs:write_text_file", { path: folder + "/" + name, text });
+             back[name] = (await ipc.invoke("fs:read_text_file", { path: folder + "/" + name })) === text;
+           }
+           // A lone surrogate has no UTF-8 form: refused, and the file there stays whole.
+           back.lone = await ipc.invoke("fs:write_text_file", { path: folder + "/long.txt", text: texts["long.txt"] + "\ud800" }).then(
+             () => "written",
+             (error) => String(error),
+           );
+           return back;
+         })().then(done, (error) => done({ error: String(error) }));`,
+        work,
+        texts,
+      );
+      assert.deepEqual(written, { "long.txt": true, "nul.txt": true, "short.txt": true, lone: "malformed call" });
+      for (const [name, text] of Object.entries(texts)) assert.equal(readFileSync(join(work, name), "utf8"), text, name);
+    });
+
     it("reads a text file with a byte-order mark and invalid bytes", async () => {
       writeFileSync(join(work, "bom.txt"), Buffer.from([0xef, 0xbb, 0xbf, 0x61, 0xff, 0x62]));
       assert.deepEqual(await app.invoke("fs:read_text_file", { path: join(work, "bom.txt") }), { ok: "a\uFFFDb" });

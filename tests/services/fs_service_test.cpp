@@ -80,9 +80,15 @@ TEST_F(FsServiceTest, BytesCrossAsBase64BothWays) {
   EXPECT_EQ(read.value(), Json("UEsDBAD/gA=="));
   EXPECT_TRUE(call("write_file", {{"path", (root / "unpadded").string()}, {"data", "TVo"}}).ok());
   EXPECT_EQ(slurp(root / "unpadded"), "MZ");
+  // Bad base64 is refused before anything is written, also over a file that is there.
+  std::ofstream(root / "kept") << "old";
   for (const char* bad : {"not base64!", "TVo=x", "T", "TV==="}) {
-    EXPECT_FALSE(call("write_file", {{"path", (root / "bad").string()}, {"data", bad}}).ok()) << bad;
+    auto answer = call("write_file", {{"path", (root / "bad").string()}, {"data", bad}});
+    ASSERT_FALSE(answer.ok()) << bad;
+    EXPECT_EQ(answer.error().message, "invalid args `data` for command `write_file`: expected base64 text");
     EXPECT_FALSE(fs::exists(root / "bad")) << bad;
+    EXPECT_FALSE(call("write_file", {{"path", (root / "kept").string()}, {"data", bad}}).ok()) << bad;
+    EXPECT_EQ(slurp(root / "kept"), "old") << bad;
   }
 }
 

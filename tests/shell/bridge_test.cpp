@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quillary::shell {
@@ -84,8 +85,10 @@ class WorkerService final : public Service {
     for (auto& thread : m_threads) thread.join();
   }
   std::string name() const override { return "fs"; }
-  void invoke(const std::string&, const Call&, Responder responder) override {
-    m_threads.emplace_back([responder = std::move(responder)]() mutable { responder.resolve("from a worker"); });
+  /// Answers the `text` argument when there is one.
+  void invoke(const std::string&, const Call& call, Responder responder) override {
+    Json answer = call.args.contains("text") ? call.args["text"] : Json("from a worker");
+    m_threads.emplace_back([responder = std::move(responder), answer]() mutable { responder.resolve(answer); });
   }
   void join() {
     for (auto& thread : m_threads) thread.join();
@@ -110,9 +113,10 @@ class BridgeTest : public ::testing::Test {
   }
 
   /// Posts `body` from `page` and returns what the page was answered.
-  std::shared_ptr<ReplyLog> send(const std::string& body, const std::string& page = kPage) {
+  std::shared_ptr<ReplyLog> send(const std::string& body, const std::string& page = kPage,
+                                 std::optional<std::string> payload = std::nullopt) {
     auto log = std::make_shared<ReplyLog>();
-    bridge.on_message(platform::PageMessage{body, page}, std::make_unique<LoggedReply>(log));
+    bridge.on_message(platform::PageMessage{body, page, std::move(payload)}, std::make_unique<LoggedReply>(log));
     loop.run_pending(std::chrono::seconds(2));
     worker->join();
     loop.run_pending();
@@ -158,6 +162,41 @@ TEST_F(BridgeTest, RefusesWithTheTextsThePageExpects) {
     std::lock_guard<std::mutex> lock(log->mutex);
     EXPECT_EQ(log->answers, std::vector<std::string>{c.answer}) << c.body << " from " << c.page;
     EXPECT_TRUE(log->destroyed);
+  }
+}
+
+TEST_F(BridgeTest, ALongTextBesideTheCallBecomesItsArgumentOnlyWhenItArrivedWhole) {
+  // 18 UTF-16 units: "é" is one, the emoji two; quotes, a newline and a backslash stand unescaped.
+  const std::string text = "caf\xC3\xA9 \xF0\x9F\x98\x80 \"quoted\"\n\\";
+  auto head = [](Json extra) {
+    Json call{{"cmd", "fs:write_text_file"}, {"args", {{"path", "/tmp/x"}}}};
+    if (extra.is_object()) call.update(extra);
+    return call.dump();
+  };
+  const std::string whole = "ok " + Json(text).dump();
+  const struct {
+    std::string body;
+    std::optional<std::string> payload;
+    std::string answer;
+  } cases[] = {
+      {head({{"raw", "text"}, {"rawLength", 18}}), text, whole},
+      {head({{"raw", "text"}, {"rawLength", 18}}), std::string(text.c_str(), 5) + std::string(1, '\0') + text.substr(6),
+       "ok " + Json(std::string(text.c_str(), 5) + std::string(1, '\0') + text.substr(6)).dump()},
+      // Cut short, or longer than the page sent.
+      {head({{"raw", "text"}, {"rawLength", 19}}), text, "error malformed call"},
+      {head({{"raw", "text"}, {"rawLength", 18}}), text.substr(0, text.size() - 1), "error malformed call"},
+      // Named but absent, present but not named, no length, or a name the call already has.
+      {head({{"raw", "text"}, {"rawLength", 18}}), std::nullopt, "error malformed call"},
+      {head(Json::object()), text, "error malformed call"},
+      {head({{"raw", "text"}}), text, "error malformed call"},
+      {head({{"raw", "text"}, {"rawLength", "18"}}), text, "error malformed call"},
+      {head({{"raw", "path"}, {"rawLength", 18}}), text, "error malformed call"},
+      {head({{"raw", 1}, {"rawLength", 18}}), text, "error malformed call"},
+  };
+  for (const auto& c : cases) {
+    auto log = send(c.body, kPage, c.payload);
+    std::lock_guard<std::mutex> lock(log->mutex);
+    EXPECT_EQ(log->answers, std::vector<std::string>{c.answer}) << c.body;
   }
 }
 

@@ -7,6 +7,7 @@ import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked }
 import { backupNeeded, rememberOnDisk } from "./diskState";
 import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";
 import { withPathLock } from "./pathLock";
+import { measureSaveStep } from "./saveTiming";
 import {
   PROJECT_MANIFEST_FILE,
   QLP_EXTENSION,
@@ -84,13 +85,19 @@ async function saveFolder(folder: string, manifest: ProjectManifest, scenes: rea
 }
 
 async function saveSingleFile(path: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
+  let start = performance.now();
   const text = serializeProjectFile(manifest, scenes);
+  measureSaveStep("serialise", start);
   const next = new Map([[SINGLE_FILE, text]]);
   // Only a state that a backup is needed for is looked for on disk: a save of what is there already
   // sends the new text at once.
+  start = performance.now();
   if (backupNeeded(path, next) && (await exists(path))) await backupBeforeOverwrite(path, next);
+  measureSaveStep("backup", start);
   rememberOnDisk(path, null);
+  start = performance.now();
   await writeTextFile(path, text);
+  measureSaveStep("write", start);
   rememberOnDisk(path, next);
 }
 
@@ -106,7 +113,9 @@ export async function saveProject(path: string, manifest: ProjectManifest, scene
   await withPathLock(path, async () => {
     if (isQlpPath(path)) await saveSingleFile(path, manifest, scenes);
     else await saveFolder(path, manifest, scenes);
+    const start = performance.now();
     await afterWrite("Pruning backups", () => pruneBackupsLocked(path, MAX_BACKUPS));
+    measureSaveStep("prune", start);
   });
 }
 

@@ -10,6 +10,7 @@ import { projectChat } from "./projectChat";
 import { pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 import { useProjectStore } from "./projectStore";
+import { measureSaveStep } from "./saveTiming";
 import { getEditCount, useSavedStateStore, type SaveOutcome } from "./savedState";
 import { countContentWords } from "./wordCount";
 import { getNodeIdsFromTree } from "./writingModes";
@@ -119,6 +120,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
   }
   if (project && project.path) {
     try {
+      const buildStart = performance.now();
       const { documents, selectedNodeId } = useProjectStore.getState();
       const scenes = buildSceneRecords(project.tree, documents);
       const total = scenes.reduce((sum, s) => sum + s.wordCount, 0);
@@ -139,6 +141,7 @@ async function runSave(reportFailure: boolean): Promise<SaveOutcome> {
       if (metadata.size > 0) manifest.metadata = metadata;
       const chat = projectChat().historyForSave();
       if (chat) manifest.chatHistory = chat;
+      measureSaveStep("build", buildStart);
       await saveProject(project.path, manifest, scenes);
     } catch (error) {
       await reportSaveFailure(error, reportFailure);

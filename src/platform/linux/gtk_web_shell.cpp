@@ -225,15 +225,34 @@ class GtkWebShell final : public WebShell {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer self_ptr) {
     auto* self = static_cast<GtkWebShell*>(self_ptr);
+    PageMessage message;
+    message.received = std::chrono::system_clock::now();
     auto answer = std::make_unique<ScriptReply>(reply, jsc_value_get_context(value));
-    if (!jsc_value_is_string(value)) {
+    // A call is its JSON text, or [JSON text, long text argument] (the bridge's world script).
+    gtk::GObjectPtr<JSCValue> head = gtk::retain(value), tail;
+    if (jsc_value_is_array(value)) {
+      head = gtk::adopt(jsc_value_object_get_property_at_index(value, 0));
+      tail = gtk::adopt(jsc_value_object_get_property_at_index(value, 1));
+      if (!jsc_value_is_string(tail.get())) {
+        answer->reject("malformed call");
+        return TRUE;
+      }
+    }
+    if (!jsc_value_is_string(head.get())) {
       answer->reject("malformed call");
       return TRUE;
     }
-    gtk::GCharPtr text(jsc_value_to_string(value));
-    shielded("page call", [&] {
-      self->m_handlers.on_message(PageMessage{text.get(), self->current_uri()}, std::move(answer));
-    });
+    gtk::GCharPtr text(jsc_value_to_string(head.get()));
+    message.body = text.get();
+    if (tail) {
+      // As bytes with their length: a text may hold U+0000.
+      gtk::GBytesPtr bytes(jsc_value_to_string_as_bytes(tail.get()));
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr);
+      message.payload = data ? std::string(data, size) : std::string();
+    }
+    message.page_uri = self->current_uri();
+    shielded("page call", [&] { self->m_handlers.on_message(std::move(message), std::move(answer)); });
     return TRUE;
   }
 
