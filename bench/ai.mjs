@@ -143,6 +143,14 @@ async function measure(fake, words, pages) {
   }
 }
 
+/** One line per project: typing p95 while the reply streams beside typing alone, in the same run. */
+function typingLine(name, run) {
+  const alone = run.typingAlone.p95Ms;
+  const streaming = run.typingWhileStreaming.keys.p95Ms;
+  const ratio = alone > 0 ? Math.round((streaming / alone) * 100) / 100 : null;
+  return `${name}: typing p95 ${streaming} ms while a reply streams, ${alone} ms alone (x${ratio}); panel ${run.typingWhileStreaming.drainAfterLastPieceMs} ms behind the last piece`;
+}
+
 const certDir = mkdtempSync(join(tmpdir(), "quillary-bench-ai-"));
 const fake = await startAiFake(certDir);
 try {
@@ -150,6 +158,8 @@ try {
   console.log(JSON.stringify({ reference }, null, 2));
   const long = await measure(fake, WORDS, PAGES);
   console.log(JSON.stringify({ long }, null, 2));
+  console.log(typingLine(`${reference.words} words`, reference));
+  console.log(typingLine(`${long.words} words`, long));
 } finally {
   await fake.close();
   rmSync(certDir, { recursive: true, force: true });
