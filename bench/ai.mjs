@@ -3,7 +3,8 @@
 //    (an upper bound of the moment it leaves the page), with a 1,000,000-word project open;
 //    reference: the same send with a one-page project.
 // 2. Typing while a reply streams: keystroke to next frame in the editor while 2,000 pieces stream
-//    into the panel; reference: the same typing with no stream.
+//    into the panel; reference: the same typing with no stream. Also how many reads of the body
+//    (bridge round trips) the stream took.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/ai.mjs
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -98,6 +99,17 @@ async function streamWhileTyping(app, fake) {
   await clickButton(app, "This page");
   await app.driver.findElement(By.css("#ai-chat-input")).sendKeys("Stream please", Key.ENTER);
   const request = await fake.next(30_000);
+  // Counts the page's reads of the streamed body (each one bridge round trip).
+  await app.execute(
+    `window.__benchReads = 0;
+     if (!window.__benchReadCounter) {
+       window.__benchReadCounter = (e) => {
+         if (e.data && e.data.quillaryBridge === "call" && e.data.cmd === "http:fetch_read_body") window.__benchReads++;
+       };
+       window.addEventListener("message", window.__benchReadCounter);
+     }`,
+  );
+  const startedAt = Date.now();
   request.begin();
   let sent = 0;
   const streaming = (async () => {
@@ -113,10 +125,19 @@ async function streamWhileTyping(app, fake) {
   await streaming;
   const endedAt = Date.now();
   await waitFor(() => app.execute(`return !document.querySelector('[aria-label="Stop generation"]');`), 300_000, "the reply to end");
+  const bodyReads = await app.execute("return window.__benchReads;");
   const shown = await app.execute(
     `const replies = document.querySelectorAll('[data-testid="chat-assistant-message"]'); return replies[replies.length - 1].innerText.split(" ").length;`,
   );
-  return { keys, piecesDuringTyping, pieces: sent, wordsShown: shown, drainAfterLastPieceMs: Date.now() - endedAt };
+  return {
+    keys,
+    piecesDuringTyping,
+    pieces: sent,
+    streamMs: endedAt - startedAt,
+    bodyReads,
+    wordsShown: shown,
+    drainAfterLastPieceMs: Date.now() - endedAt,
+  };
 }
 
 async function openProject(app, path) {
@@ -143,6 +164,18 @@ async function measure(fake, words, pages) {
   }
 }
 
+/** One line per project: typing p95 while the reply streams beside typing alone, in the same run. */
+function typingLine(name, run) {
+  const alone = run.typingAlone.p95Ms;
+  const streaming = run.typingWhileStreaming.keys.p95Ms;
+  const ratio = alone > 0 ? Math.round((streaming / alone) * 100) / 100 : null;
+  const { pieces, streamMs, bodyReads, drainAfterLastPieceMs } = run.typingWhileStreaming;
+  return (
+    `${name}: typing p95 ${streaming} ms while a reply streams, ${alone} ms alone (x${ratio}); ` +
+    `${bodyReads} body reads for ${pieces} pieces in ${streamMs} ms; panel ${drainAfterLastPieceMs} ms behind the last piece`
+  );
+}
+
 const certDir = mkdtempSync(join(tmpdir(), "quillary-bench-ai-"));
 const fake = await startAiFake(certDir);
 try {
@@ -150,6 +183,8 @@ try {
   console.log(JSON.stringify({ reference }, null, 2));
   const long = await measure(fake, WORDS, PAGES);
   console.log(JSON.stringify({ long }, null, 2));
+  console.log(typingLine(`${reference.words} words`, reference));
+  console.log(typingLine(`${long.words} words`, long));
 } finally {
   await fake.close();
   rmSync(certDir, { recursive: true, force: true });

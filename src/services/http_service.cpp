@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -26,6 +27,18 @@ bool is_token(const std::string& text) {
 }
 
 bool is_header_value(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+// A read is answered at most once per frame, at once when this much has gathered, with at most
+// kMaxAnswerBytes; the service stops reading ahead while kReadAheadBytes wait for the page.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr std::size_t kAnswerAtOnceBytes = 64 * 1024;
+constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+constexpr std::size_t kReadAheadBytes = 1024 * 1024;
+
+struct TimeoutTarget {
+  HttpService* service;
+  std::uint32_t rid;
+};
 
 bool has_no_body(int status) {
   return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
@@ -126,32 +139,102 @@ void HttpService::send(std::uint32_t rid, shell::Responder responder) {
 void HttpService::read_body(std::uint32_t rid, shell::Responder responder) {
   auto it = m_requests.find(rid);
   if (it == m_requests.end()) return responder.reject("no request with id " + std::to_string(rid));
-  if (it->second.busy) return responder.reject("request " + std::to_string(rid) + " is busy");
+  if (it->second.busy || it->second.read) return responder.reject("request " + std::to_string(rid) + " is busy");
   if (it->second.no_body) {
     m_requests.erase(it);
     return responder.resolve(platform::base64_encode(std::string(1, '\1')));
   }
-  it->second.busy = true;
-  auto shared = std::make_shared<shell::Responder>(std::move(responder));
-  it->second.exchange->read([this, rid, shared](platform::Result<platform::HttpChunk> chunk) {
+  it->second.read.emplace(std::move(responder));
+  read_ahead(rid);
+  answer_read(rid);
+}
+
+void HttpService::read_ahead(std::uint32_t rid) {
+  auto it = m_requests.find(rid);
+  if (it == m_requests.end()) return;
+  Request& request = it->second;
+  if (request.reading || request.ended || request.failure || request.arrived.size() >= kReadAheadBytes) return;
+  request.reading = true;
+  request.exchange->read([this, rid](platform::Result<platform::HttpChunk> chunk) {
     auto entry = m_requests.find(rid);
-    if (!chunk.ok() || chunk->end) {
-      if (entry != m_requests.end()) m_requests.erase(entry);
-      if (!chunk.ok()) return shared->reject(chunk.error().message);
-      return shared->resolve(platform::base64_encode(std::string(1, '\1')));
-    }
-    if (entry != m_requests.end()) entry->second.busy = false;
-    // Data chunks carry flag 0; the end comes as a chunk of its own, so no bytes are lost with it.
-    shared->resolve(platform::base64_encode(chunk->bytes + '\0'));
+    if (entry == m_requests.end()) return;
+    Request& request = entry->second;
+    request.reading = false;
+    if (!chunk.ok()) request.failure = chunk.error().message;
+    else if (chunk->end) request.ended = true;
+    else request.arrived += chunk->bytes;
+    read_ahead(rid);
+    answer_read(rid);
   });
+}
+
+void HttpService::answer_read(std::uint32_t rid) {
+  auto it = m_requests.find(rid);
+  if (it == m_requests.end() || !it->second.read) return;
+  Request& request = it->second;
+  if (request.arrived.empty()) {
+    // Every byte went to the page before the end or the failure is told.
+    if (!request.ended && !request.failure) return;
+    auto read = std::move(*request.read);
+    const auto failure = request.failure;
+    m_requests.erase(it);
+    if (failure) return read.reject(*failure);
+    return read.resolve(platform::base64_encode(std::string(1, '\1')));
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const auto due = request.last_answer + kFrame;
+  if (now < due && request.arrived.size() < kAnswerAtOnceBytes) {
+    if (!request.pace.active())
+      request.pace.start(this, rid, std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    return;
+  }
+  request.pace.stop();
+  const std::size_t size = std::min(request.arrived.size(), kMaxAnswerBytes);
+  std::string bytes = request.arrived.substr(0, size);
+  request.arrived.erase(0, size);
+  request.last_answer = now;
+  auto read = std::move(*request.read);
+  request.read.reset();
+  read_ahead(rid);  // room again below the read-ahead limit
+  // Data chunks carry flag 0; the end comes as a chunk of its own, so no bytes are lost with it.
+  read.resolve(platform::base64_encode(bytes + '\0'));
+}
+
+HttpService::Timeout::~Timeout() { stop(); }
+
+void HttpService::Timeout::stop() {
+  if (m_id != 0) g_source_remove(m_id);
+  m_id = 0;
+}
+
+void HttpService::Timeout::start(HttpService* service, std::uint32_t rid, std::chrono::milliseconds delay) {
+  auto fire = [](gpointer data) -> gboolean {
+    const auto* target = static_cast<const TimeoutTarget*>(data);
+    auto entry = target->service->m_requests.find(target->rid);
+    if (entry != target->service->m_requests.end()) {
+      entry->second.pace.fired();
+      target->service->answer_read(target->rid);
+    }
+    return G_SOURCE_REMOVE;
+  };
+  m_id = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(std::max<std::int64_t>(1, delay.count())), fire,
+                            new TimeoutTarget{service, rid},
+                            [](gpointer data) { delete static_cast<TimeoutTarget*>(data); });
 }
 
 void HttpService::cancel(std::uint32_t rid, shell::Responder responder) {
   auto it = m_requests.find(rid);
   if (it != m_requests.end()) {
     it->second.exchange->cancel();
-    // A waiting send or read still answers ("Request cancelled") and then lets go of the request.
-    if (!it->second.busy) m_requests.erase(it);
+    if (it->second.read) {
+      // A waiting read answers "Request cancelled"; the request is let go with it.
+      auto read = std::move(*it->second.read);
+      m_requests.erase(it);
+      read.reject(platform::kRequestCancelled);
+    } else if (!it->second.busy) {
+      m_requests.erase(it);
+    }
+    // A waiting send still answers ("Request cancelled") and then lets go of the request.
   }
   responder.resolve(nullptr);
 }

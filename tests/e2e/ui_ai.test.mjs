@@ -1,7 +1,8 @@
 // The AI assistant in the real window against a scripted service: the exact request bodies of the
 // chat, the idea, the character, the scene and the project; a reply streamed piece by piece,
-// stopped before and after its first piece, broken by an error frame and retried; Send while
-// signed out; the chat kept through a save and a reopen.
+// stopped before and after its first piece, broken by an error frame and retried; a long reply's
+// actions scrolled into view when it ends; Send while signed out; the chat kept through a save and
+// a reopen.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -176,6 +177,23 @@ describe("AI assistant", () => {
         await pressChord(app, Key.CONTROL, "s");
         await waitForFile(target);
         await waitForSaveState(app, "Saved");
+
+        // A reply taller than the list: once it ends, its action row scrolls into view.
+        await askInPanel(app, "Long?");
+        const long = await fake.next();
+        long.begin();
+        long.piece(Array.from({ length: 60 }, (_, i) => `Line ${i + 1}`).join("\n"));
+        await waitFor(async () => /Line 60$/.test((await lastReply(app)) ?? ""), 10_000, "the long reply");
+        long.end();
+        await waitFor(
+          () => app.execute(`const area = document.querySelector('[data-testid="chat-messages"]');
+            const row = [...area.querySelectorAll('[aria-label="Reply actions"]')].at(-1);
+            if (!row || area.scrollHeight <= area.clientHeight) return false;
+            const a = area.getBoundingClientRect(), r = row.getBoundingClientRect();
+            return r.top >= a.top && r.bottom <= a.bottom + 1;`),
+          5000,
+          "the finished reply's actions in view",
+        );
       });
 
       await run(home, "ai-chat-reopen", { answers: [target] }, async (app) => {

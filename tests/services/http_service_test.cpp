@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -69,8 +70,11 @@ struct ObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
 
+constexpr int kTrickleChunks = 400;
+
 /// The test server: /echo answers "METHOD AUTHORIZATION BODY"; /stream sends "alpha"
-/// and holds the rest until release(); /redirect?to=…&status=… redirects; /loop
+/// and holds the rest until release(); /trickle sends kTrickleChunks small chunks
+/// "c0;", "c1;", … one a millisecond; /redirect?to=…&status=… redirects; /loop
 /// redirects to itself; /nocontent answers 204; /held never answers by itself.
 class TestServer {
  public:
@@ -93,6 +97,8 @@ class TestServer {
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   }
   ~TestServer() {
+    if (m_trickle_source) g_source_remove(m_trickle_source);
+    if (m_trickle) g_object_unref(m_trickle);
     for (auto* message : m_held) {
       soup_server_message_set_status(message, 200, nullptr);
       soup_server_message_unpause(message);
@@ -137,6 +143,12 @@ class TestServer {
       soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
       soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, "alpha", 5);
       m_stream = message;
+    } else if (path == "/trickle") {
+      soup_server_message_set_status(message, 200, nullptr);
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      m_trickle = static_cast<SoupServerMessage*>(g_object_ref(message));
+      m_trickle_sent = 0;
+      m_trickle_source = g_timeout_add(1, &TestServer::trickle, this);
     } else if (path == "/redirect") {
       const char* to = query ? static_cast<const char*>(g_hash_table_lookup(query, "to")) : nullptr;
       const char* status = query ? static_cast<const char*>(g_hash_table_lookup(query, "status")) : nullptr;
@@ -153,11 +165,29 @@ class TestServer {
     }
   }
 
+  static gboolean trickle(gpointer data) {
+    auto* self = static_cast<TestServer*>(data);
+    SoupMessageBody* body = soup_server_message_get_response_body(self->m_trickle);
+    const std::string piece = "c" + std::to_string(self->m_trickle_sent++) + ";";
+    soup_message_body_append(body, SOUP_MEMORY_COPY, piece.data(), piece.size());
+    const bool last = self->m_trickle_sent == kTrickleChunks;
+    if (last) soup_message_body_complete(body);
+    soup_server_message_unpause(self->m_trickle);
+    if (!last) return G_SOURCE_CONTINUE;
+    g_object_unref(self->m_trickle);
+    self->m_trickle = nullptr;
+    self->m_trickle_source = 0;
+    return G_SOURCE_REMOVE;
+  }
+
   std::unique_ptr<SoupServer, ObjectUnref> m_server;
   std::vector<int> m_ports;
   std::map<std::string, int> m_hits;
   SoupServerMessage* m_stream = nullptr;  // owned by the server while it streams
   std::vector<SoupServerMessage*> m_held;
+  SoupServerMessage* m_trickle = nullptr;
+  int m_trickle_sent = 0;
+  guint m_trickle_source = 0;
 };
 
 std::string decode(const Json& chunk) {
@@ -239,7 +269,7 @@ class HttpServiceTest : public ::testing::Test {
   /// Reads the whole body: every data chunk, then the end.
   std::string read_all(const Json& rid) {
     std::string text;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       auto chunk = call("fetch_read_body", {{"rid", rid}});
       if (!chunk.ok()) return "error: " + chunk.error().message;
       const std::string bytes = decode(chunk.value());
@@ -282,6 +312,53 @@ TEST_F(HttpServiceTest, StreamsTheBodyChunkByChunk) {
   ASSERT_TRUE(end.ok());
   EXPECT_EQ(decode(end.value()), kEnd);
   EXPECT_FALSE(call("fetch_read_body", {{"rid", rid}}).ok());  // the body is done
+}
+
+TEST_F(HttpServiceTest, JoinsManySmallChunksIntoOneAnswerPerFrameKeepingEveryByteInOrder) {
+  auto head = open(server.origin(0) + "/trickle");
+  ASSERT_TRUE(head.ok()) << head.error().message;
+  const Json rid = head.value()["rid"];
+  std::string expected;
+  for (int i = 0; i < kTrickleChunks; ++i) expected += "c" + std::to_string(i) + ";";
+
+  std::string text;
+  std::vector<std::chrono::steady_clock::time_point> answered;
+  bool ended = false;
+  while (!ended && answered.size() < 2 * kTrickleChunks) {
+    auto chunk = call("fetch_read_body", {{"rid", rid}});
+    ASSERT_TRUE(chunk.ok()) << chunk.error().message;
+    const std::string bytes = decode(chunk.value());
+    ASSERT_FALSE(bytes.empty());
+    if (bytes.back() == '\1') {
+      EXPECT_EQ(bytes.size(), 1u) << "the end carries no bytes of its own";
+      ended = true;
+      break;
+    }
+    ASSERT_EQ(bytes.back(), '\0');
+    text += bytes.substr(0, bytes.size() - 1);
+    answered.push_back(std::chrono::steady_clock::now());
+    spin_for(std::chrono::milliseconds(2));  // the page handles what it got
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(text, expected);  // nothing dropped, reordered or repeated, the last bytes included
+  EXPECT_LT(answered.size(), static_cast<std::size_t>(kTrickleChunks / 4));
+  // At most one answer a frame (16 ms; a little slack for the test's own clock).
+  auto shortest = std::chrono::steady_clock::duration::max();
+  for (std::size_t i = 1; i < answered.size(); ++i) shortest = std::min(shortest, answered[i] - answered[i - 1]);
+  EXPECT_GE(shortest, std::chrono::milliseconds(12))
+      << std::chrono::duration_cast<std::chrono::microseconds>(shortest).count() << " µs";
+  EXPECT_EQ(service->open_requests(), 0u);
+}
+
+TEST_F(HttpServiceTest, ABodyOfManyAnswersArrivesWholeAndInOrder) {
+  // 3 MiB, past what the service reads ahead and what one answer carries.
+  std::string payload(3 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>((i * 7 + i / 4099) & 0xff);
+  auto head = open(server.origin(1) + "/echo", Json::array(), "POST", payload);
+  ASSERT_TRUE(head.ok()) << head.error().message;
+  const std::string body = read_all(head.value()["rid"]);
+  ASSERT_EQ(body.size(), payload.size() + 7);
+  EXPECT_TRUE(body == "POST - " + payload);
 }
 
 TEST_F(HttpServiceTest, SendsMethodHeadersAndBody) {

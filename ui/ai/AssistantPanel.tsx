@@ -50,11 +50,12 @@ function MessageList() {
   const last = messages[messages.length - 1];
   const canRetry = !streaming && last?.role === "assistant" && last.error === true;
 
-  // Every change of the list (each streamed piece among them) and the first showing scroll to the end.
+  // Every change of the list (each streamed piece among them), the first showing and the end of a
+  // reply (which brings its action row) scroll to the end.
   useEffect(() => {
     const area = scrollRef.current;
     if (area) area.scrollTop = area.scrollHeight;
-  }, [messages]);
+  }, [messages, streaming]);
 
   return (
     <div ref={scrollRef} data-testid="chat-messages" className="min-h-0 flex-1 space-y-3 overflow-y-auto px-3 py-3">

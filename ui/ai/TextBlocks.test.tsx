@@ -1,23 +1,25 @@
 import { describe, expect, it } from "vitest";
 import { render } from "@testing-library/react";
-import { TextBlocks, textSegments } from "./TextBlocks";
+import { linePieces, TextBlocks } from "./TextBlocks";
 
 describe("text shown in blocks", () => {
   const long = Array.from({ length: 300 }, (_, i) => `w${i}`).join(" ");
 
-  it.each([
-    ["lines", "a\n\nb", false, ["a", "", "b"]],
-    ["a long line when finished", long, false, [long]],
-  ])("keeps %s", (_name, text, streaming, segments) => {
-    expect(textSegments(text, streaming)).toEqual(segments);
+  it("keeps a long line whole when finished, and cuts it after spaces while streaming, losing no character", () => {
+    expect(linePieces(long, false)).toEqual([long]);
+    const pieces = linePieces(long, true);
+    expect(pieces.length).toBeGreaterThan(1);
+    expect(pieces.every((s) => s.length <= 800)).toBe(true);
+    expect(pieces.slice(0, -1).every((s) => s.endsWith(" "))).toBe(true);
+    expect(pieces.join("")).toBe(long);
   });
 
-  it("cuts a long line after a space while streaming, losing no character", () => {
-    const segments = textSegments(long, true);
-    expect(segments.length).toBeGreaterThan(1);
-    expect(segments.every((s) => s.length <= 800)).toBe(true);
-    expect(segments.slice(0, -1).every((s) => s.endsWith(" "))).toBe(true);
-    expect(segments.join("")).toBe(long);
+  it.each([
+    ["finished", false],
+    ["streaming", true],
+  ])("draws each line as one block, a long one too, when %s", (_name, streaming) => {
+    const { container } = render(<TextBlocks text={`a\n\n${long}`} streaming={streaming} />);
+    expect([...container.children].map((block) => block.textContent)).toEqual(["a", "", long]);
   });
 
   it("renders markup as text, an empty line as a break", () => {

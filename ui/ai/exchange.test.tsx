@@ -134,12 +134,13 @@ describe("sendToAI", () => {
     const old = lastCall();
     old.push("Old ");
     await frame();
+    old.push("gathered ");
     void sendToAI({ input: "Two", mode: "book", scope: "document" });
     old.push("late piece");
     await first;
     lastCall().push("New");
     await frame();
-    expect(store().messages.map((m) => m.content)).toEqual(["One", "Old ", "Two", "New"]);
+    expect(store().messages.map((m) => m.content)).toEqual(["One", "Old gathered ", "Two", "New"]);
     expect(store().status).toBe("streaming");
   });
 
@@ -216,17 +217,19 @@ describe("the assistant panel", () => {
   });
 
   it.each([
-    ["before the first piece: the exchange goes", [], 0],
-    ["after some text: the reply stays with its actions", ["Part"], 2],
-  ] as const)("stops %s", async (_name, pieces, left) => {
+    ["before the first piece: the exchange goes", [], true, 0],
+    ["after some text: the reply stays with its actions", ["Part"], true, 2],
+    ["while pieces still gather: they stay with the question", ["Pa", "rt"], false, 2],
+  ] as const)("stops %s", async (_name, pieces, waitForBatch, left) => {
     render(<AssistantPanel />);
     type("Go");
     enter();
     for (const piece of pieces) act(() => lastCall().push(piece));
-    await frame();
+    if (waitForBatch) await frame();
     fireEvent.click(screen.getByRole("button", { name: "Stop generation" }));
-    await flush();
-    expect(store().messages).toHaveLength(left);
+    await frame();
+    expect(store().messages.map((m) => m.content)).toEqual(left ? ["Go", "Part"] : []);
+    expect(store().messages.some((m) => m.error)).toBe(false);
     if (left) expect(screen.getByRole("button", { name: "Copy" })).toBeTruthy();
   });
 

@@ -46,10 +46,11 @@ export async function sendToAI(options: ChatSendOptions): Promise<void> {
   const temperature = useSettingsStore.getState().aiTemperature;
 
   let received = false;
-  const pieces = new PieceBatcher((text) => {
-    // A piece read before the abort took hold belongs to a stopped reply: drop it.
-    if (!controller.signal.aborted) useAIStore.getState().appendToReply(text, replyId);
-  });
+  const pieces = new PieceBatcher((text) => useAIStore.getState().appendToReply(text, replyId));
+  // Pieces still gathering when the reply is stopped belong to it: they land while it is still the
+  // last message, before the aborting action (Stop, a newer exchange) looks at it. After the abort
+  // no piece is taken, so nothing of a stopped reply reaches a newer one.
+  controller.signal.addEventListener("abort", () => pieces.flush(), { once: true });
   try {
     await streamChatCompletion({ model, messages, temperature }, token, {
       signal: controller.signal,
