@@ -10,6 +10,7 @@ import { convertFileToDocument } from "./import/convertFile";
 import { workbookToSheets } from "./import/workbook";
 import { exportDocument } from "./exporter";
 import type { ExportFormat } from "./formats";
+import { parseCsv } from "../sheets/textConversions";
 
 const disk = vi.hoisted(() => ({ saveAnswers: [] as string[] }));
 vi.mock("../host", async () => {
@@ -131,5 +132,15 @@ describe.skipIf(!hasSoffice)("with LibreOffice", () => {
     const listing = execFileSync("unzip", ["-l", files[1]!], { encoding: "utf8" });
     const names = listing.split("\n").map((l) => l.trim().split(/\s+/)[3]).filter((n) => n && /^[A-Za-z]/.test(n) && n !== "Name");
     expect(names).toEqual(["mimetype", "META-INF/", "META-INF/manifest.xml", "content.xml"]);
+  }, 180_000);
+
+  it("keeps line breaks and tabs inside sheet cells", async () => {
+    const cells = '{"type":"sheet","rows":[["one\\ntwo","a\\tb"],["x\\r\\ny\\nz","end"]]}';
+    const files = [await exportTo("ods", "breaks.ods", cells), await exportTo("xlsx", "breaks.xlsx", cells)];
+    for (const file of files) {
+      // CSV with commas, double quotes, UTF-8, every text cell quoted.
+      const [csv] = convert([file], "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true");
+      expect(parseCsv(readFileSync(csv!, "utf8")), file).toEqual([["one\ntwo", "a\tb"], ["x\ny\nz", "end"]]);
+    }
   }, 180_000);
 });
