@@ -13,7 +13,9 @@ vi.mock("../../host", () => exportHostModule);
 
 beforeEach(() => exportHost.reset());
 
-const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"';
+const W =
+  'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" ' +
+  'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape" xmlns:v="urn:schemas-microsoft-com:vml"';
 const docx = (body: string) => `<?xml version="1.0"?><w:document ${W}><w:body>${body}</w:body></w:document>`;
 const para = (runs: string, style = "") => `<w:p>${style ? `<w:pPr><w:pStyle w:val="${style}"/></w:pPr>` : ""}${runs}</w:p>`;
 const run = (text: string, props = "") => `<w:r>${props ? `<w:rPr>${props}</w:rPr>` : ""}<w:t xml:space="preserve">${text}</w:t></w:r>`;
@@ -32,6 +34,22 @@ describe("docxXmlToHtml", () => {
     ["hyperlink runs", para(`<w:hyperlink>${run("link")}</w:hyperlink>`), "<p>link</p>"],
     ["table", "<w:tbl><w:tr><w:tc><w:p>" + run("a") + "</w:p><w:p>" + run("b") + "</w:p></w:tc><w:tc><w:p>" + run("<c>".replace("<", "&lt;").replace(">", "&gt;")) + "</w:p></w:tc></w:tr></w:tbl>", "<table><tbody><tr><td>a b</td><td>&lt;c&gt;</td></tr></tbody></table>"],
     ["section properties skipped", para(run("a")) + "<w:sectPr/>", "<p>a</p>"],
+  ])("%s", (_name, body, html) => expect(docxXmlToHtml(docx(body))).toBe(html));
+
+  // A text box as word processors write it: a drawing, and a picture as its fallback.
+  const box = (text: string) =>
+    `<w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wps:txbx><w:txbxContent>${para(run(text))}</w:txbxContent></wps:txbx></w:drawing></mc:Choice>` +
+    `<mc:Fallback><w:pict><v:textbox><w:txbxContent>${para(run(text))}</w:txbxContent></v:textbox></w:pict></mc:Fallback></mc:AlternateContent></w:r>`;
+  it.each([
+    ["a text box once, as its own paragraph", para(run("Before ") + box("Boxed") + run(" after.")), "<p>Before  after.</p><p>Boxed</p>"],
+    ["alternative text in a run: the choice only", para(`<w:r><mc:AlternateContent><mc:Choice Requires="w14"><w:t>new</w:t></mc:Choice><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>`), "<p>new</p>"],
+    ["the fallback when there is no choice", para(`<w:r><mc:AlternateContent><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>`), "<p>old</p>"],
+    ["moved text once, at its new place", para(`<w:moveFrom>${run("moved")}</w:moveFrom>${run("a ")}<w:moveTo>${run("moved")}</w:moveTo>`) + para(`<w:del><w:r><w:delText>gone</w:delText></w:r></w:del>${run("kept")}<w:ins>${run("+")}</w:ins>`), "<p>a moved</p><p>kept+</p>"],
+    ["body-level content controls", `<w:sdt><w:sdtPr><w:alias w:val="x"/></w:sdtPr><w:sdtContent>${para(run("one"))}<w:sdt><w:sdtContent>${para(run("two"), "Heading1")}</w:sdtContent></w:sdt></w:sdtContent></w:sdt>`, "<p>one</p><h1>two</h1>"],
+    ["controls around runs, rows and cells", `<w:tbl><w:sdt><w:sdtContent><w:tr><w:sdt><w:sdtContent><w:tc>${para(`<w:sdt><w:sdtContent>${run("c")}</w:sdtContent></w:sdt>`)}</w:tc></w:sdtContent></w:sdt></w:tr></w:sdtContent></w:sdt></w:tbl>`, "<table><tbody><tr><td>c</td></tr></tbody></table>"],
+    ["hyphens and symbols", para('<w:r><w:t>Soft</w:t><w:softHyphen/><w:t>ly non</w:t><w:noBreakHyphen/><w:t>stop </w:t><w:sym w:font="Symbol" w:char="F061"/><w:sym w:font="Wingdings" w:char="2713"/><w:sym w:font="Symbol" w:char="F0B7"/></w:r>'), "<p>Soft\u00ADly non\u2011stop \u03B1\u2713\u2022</p>"],
+    ["a nested table's text once, in its cell", `<w:tbl><w:tr><w:tc>${para(run("a"))}</w:tc><w:tc><w:tbl><w:tr><w:tc>${para(run("in1"))}</w:tc><w:tc>${para(run("in2"))}</w:tc></w:tr></w:tbl>${para(run("z"))}</w:tc></w:tr></w:tbl>`, "<table><tbody><tr><td>a</td><td>in1 in2 z</td></tr></tbody></table>"],
+    ["a paragraph holding only a text box", para(box("b")), "<p></p><p>b</p>"],
   ])("%s", (_name, body, html) => expect(docxXmlToHtml(docx(body))).toBe(html));
 
   it.each([["no body", `<w:document ${W}/>`], ["broken XML", "<w:document><w:body><w:p>"], ["empty body", docx("")]])(
