@@ -1,12 +1,15 @@
 import JSZip from "jszip";
 import * as XLSX from "@e965/xlsx";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportHost, exportHostModule } from "../../testing/exportHost";
 import { convertFileToDocument } from "./convertFile";
 import { docxXmlToHtml } from "./docxXml";
 import { IMPORT_LIMITS } from "./limits";
 import { odsXmlToRows } from "./odsXml";
-import { workbookToSheets } from "./workbook";
+import { MessageChannel } from "node:worker_threads";
+import { setWorkbookWorkerFactory, workbookToSheets } from "./workbook";
+import { readWorkbook } from "./workbookParse";
+import { answerWorkbookRequest } from "./workbookWorker";
 import { zipEntryText } from "./zipEntry";
 
 vi.mock("../../host", () => exportHostModule);
@@ -175,10 +178,95 @@ describe("workbookToSheets", () => {
     await expect(workbookToSheets("/far.xlsx")).rejects.toThrow(/too large to import/);
   });
 
+  it("refuses a workbook by the declared size of its parts before the library parses it", async () => {
+    const bytes = workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) });
+    // Only the sheet's declared size is large; a parse would read it as truncated, not refuse it.
+    exportHost.files.set("/declared.xlsx", declareSize(bytes, 40 * 1024 * 1024));
+    await expect(workbookToSheets("/declared.xlsx")).rejects.toThrow(/the workbook unpacks to more than 32 MB/);
+    // Pictures count only towards the larger sum.
+    const zip = await JSZip.loadAsync(bytes);
+    zip.file("xl/media/image1.png", new Uint8Array(3 * 1024 * 1024));
+    exportHost.files.set("/picture.xlsx", await zip.generateAsync({ type: "uint8array", compression: "DEFLATE" }));
+    const limits = { ...IMPORT_LIMITS, maxWorkbookPartsBytes: 1024 * 1024 };
+    await expect(workbookToSheets("/picture.xlsx", limits)).resolves.toHaveLength(1);
+    await expect(workbookToSheets("/picture.xlsx", { ...limits, maxWorkbookBytes: 2 * 1024 * 1024 })).rejects.toThrow(/too large to import/);
+    // A workbook that is no archive is bounded by its own size.
+    exportHost.files.set("/big.xls", workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) }, "biff8"));
+    await expect(workbookToSheets("/big.xls", { ...IMPORT_LIMITS, maxWorkbookPartsBytes: 1000 })).rejects.toThrow(/too large to import/);
+  });
+
+  it("stops at the row limit and refuses a sheet that reaches it", async () => {
+    const rows = (count: number) => Array.from({ length: count }, (_, r) => [r]);
+    exportHost.files.set("/tall.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet(rows(25)) }));
+    exportHost.files.set("/fits.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet(rows(10)) }));
+    const limits = { ...IMPORT_LIMITS, maxSheetCells: 10 };
+    const parsed = await readWorkbook(exportHost.files.get("/tall.xlsx") as Uint8Array, limits);
+    expect((parsed.Sheets["S"] as { "!data": unknown[] })["!data"]).toHaveLength(11);
+    await expect(workbookToSheets("/tall.xlsx", limits)).rejects.toThrow(/more than 10 cells/);
+    expect(JSON.parse((await workbookToSheets("/fits.xlsx", limits))[0]!.content).rows).toHaveLength(10);
+  });
+
   it("gives an empty sheet one empty cell and reads XLS", async () => {
     exportHost.files.set("/e.xls", workbookBytes({ Empty: XLSX.utils.aoa_to_sheet([]), Data: XLSX.utils.aoa_to_sheet([["a", 2]]) }, "biff8"));
     const sheets = await workbookToSheets("/e.xls");
     expect(sheets.map((s) => s.content)).toEqual(['{"type":"sheet","rows":[[""]]}', '{"type":"sheet","rows":[["a","2"]]}']);
+  });
+});
+
+/**
+ * A worker that behaves like the window's: messages are cloned across a real message channel, the
+ * transferred buffer leaves the sender, and the answer comes from the worker module's own handler.
+ */
+function channelWorker(log: string[]) {
+  return () => {
+    const { port1, port2 } = new MessageChannel();
+    port2.on("message", (request) => void answerWorkbookRequest(request).then((reply) => port2.postMessage(reply)));
+    const worker = {
+      onmessage: null as ((event: { data: unknown }) => void) | null,
+      onerror: null as unknown,
+      postMessage: (message: unknown, transfer: ArrayBuffer[]) => port1.postMessage(message, transfer),
+      terminate: () => {
+        log.push("terminated");
+        port1.close();
+        port2.close();
+      },
+    };
+    port1.on("message", (data) => worker.onmessage?.({ data }));
+    return worker as unknown as Worker;
+  };
+}
+
+describe("workbookToSheets in the workbook worker", () => {
+  afterEach(() => setWorkbookWorkerFactory("default"));
+
+  it("hands the bytes to the worker and answers with its sheets or its failure", async () => {
+    const log: string[] = [];
+    setWorkbookWorkerFactory(channelWorker(log));
+    const bytes = workbookBytes({ Budget: XLSX.utils.aoa_to_sheet([["a", 1]]), Plan: XLSX.utils.aoa_to_sheet([["=1"]]) });
+    exportHost.files.set("/w.xlsx", bytes);
+    const sheets = await workbookToSheets("/w.xlsx");
+    expect(sheets).toEqual([
+      { name: "Budget", content: '{"type":"sheet","rows":[["a","1"]]}' },
+      { name: "Plan", content: '{"type":"sheet","rows":[["=1"]]}' },
+    ]);
+    expect(bytes.byteLength).toBe(0); // handed over, not copied
+    exportHost.files.set("/tall.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet([[1], [2], [3]]) }));
+    await expect(workbookToSheets("/tall.xlsx", { ...IMPORT_LIMITS, maxSheetCells: 2 })).rejects.toThrow("The spreadsheet is too large to import (more than 2 cells)");
+    exportHost.files.set("/junk.xlsx", new Uint8Array([0x50, 0x4b, 3, 4, 9, 9]));
+    await expect(workbookToSheets("/junk.xlsx")).rejects.toThrow();
+    expect(log).toEqual(["terminated", "terminated", "terminated"]);
+  });
+
+  it("reports a worker that fails to start", async () => {
+    const failing = () => {
+      const worker = { onmessage: null, onerror: null as ((event: unknown) => void) | null, terminate: vi.fn(), postMessage: () => {
+        queueMicrotask(() => worker.onerror?.({ message: "", preventDefault: () => {} }));
+      } };
+      return worker as unknown as Worker;
+    };
+    setWorkbookWorkerFactory(failing);
+    exportHost.files.set("/w.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet([["a"]]) }));
+    await expect(workbookToSheets("/w.xlsx")).rejects.toThrow("The workbook could not be read");
   });
 });
 
