@@ -113,7 +113,9 @@ for (const [name, file, data] of only === "compile" || only === "memory" ? [] : 
   await inFreshApp(() => [], async (app, home) => {
     const path = join(home.HOME, file);
     writeFileSync(path, data);
-    results[name] = await timed(app, () => dispatchDrop(app, "drop", [path]), () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');"), file);
+    // A window busy for longer than one script call's limit answers later, not never.
+    const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
+    results[name] = await timed(app, () => dispatchDrop(app, "drop", [path]), opened, file);
   });
 }
 
@@ -147,7 +149,7 @@ if (only === undefined || only === "memory") {
       const pid = webProcess(app);
       const atRest = procStatus(pid, "VmRSS");
       writeFileSync(`/proc/${pid}/clear_refs`, "5"); // resets the peak to the present size
-      const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');");
+      const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
       const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await opened()), file);
       results[`memory: import ${name}, ${(data.length / 1048576).toFixed(1)} MB file`] = {
         ...timing,

@@ -17,7 +17,8 @@ const LIST_MARKERS = new Set(["listtext", "pntext"]);
 
 /** Control words that stand for one character. */
 const SYMBOLS: Record<string, string> = {
-  par: "\n", pard: "\n", line: "\n", tab: "\t", cell: "\t", nestcell: "\t", row: "\n", nestrow: "\n", emdash: "\u2014", endash: "\u2013", lquote: "\u2018", rquote: "\u2019",
+  par: "\n", pard: "\n", line: "\n", tab: "\t", cell: "\t", nestcell: "\t", row: "\n", nestrow: "\n",
+  emdash: "\u2014", endash: "\u2013", lquote: "\u2018", rquote: "\u2019",
   ldblquote: "\u201C", rdblquote: "\u201D", bullet: "\u2022", emspace: "\u2003", enspace: "\u2002", qmspace: "\u2005",
 };
 
