@@ -7,7 +7,7 @@ import * as XLSX from "@e965/xlsx";
 import { bench, describe } from "vitest";
 import { compileManuscriptHtml } from "../ui/export/compile";
 import { docxXmlToHtml } from "../ui/export/import/docxXml";
-import { readWorkbook, workbookSheets } from "../ui/export/import/workbook";
+import { readWorkbook, workbookSheets } from "../ui/export/import/workbookParse";
 import { zipEntryText } from "../ui/export/import/zipEntry";
 import { makeExportFile } from "../ui/export/write/pageFile";
 import type { ProjectDocument } from "../ui/common/model";

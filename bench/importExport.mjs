@@ -6,7 +6,8 @@ import { existsSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import JSZip from "jszip";
 import * as XLSX from "@e965/xlsx";
-import { makeHome, waitFor } from "../tests/e2e/harness.mjs";
+import { readFileSync } from "node:fs";
+import { descendants, makeHome, waitFor } from "../tests/e2e/harness.mjs";
 import { clickButton, findButton, removeHome, startApp, waitForTestId, writeProjectFile } from "../tests/e2e/ui_helpers.mjs";
 import { dispatchDrop } from "../tests/e2e/ui_helpers_more.mjs";
 
@@ -60,7 +61,7 @@ async function openList(app, list) {
 const results = {};
 const only = process.env.BENCH_ONLY;
 
-if (only !== "import") {
+if (only !== "import" && only !== "memory") {
 // Compile: a 1,000-page, 1,000,000-word project; reference: opening that project.
 await inFreshApp(
   (home) => [join(home.HOME, "Book.qlp"), join(home.HOME, "m.docx"), join(home.HOME, "m.html"), join(home.HOME, "m.txt")],
@@ -81,7 +82,10 @@ await inFreshApp(
       // The menu is opened first; the time runs from the click on the format to the file on disk.
       await openList(app, "Compile Manuscript");
       const item = await findButton(app, label, { scope: '[data-testid="file-menu"]' });
-      results[`compile to ${format.toUpperCase()}`] = await timed(app, () => item.click(), fileDone(join(home.HOME, `m.${format}`)), `m.${format}`);
+      const result = await timed(app, () => item.click(), fileDone(join(home.HOME, `m.${format}`)), `m.${format}`);
+      // The page's own steps, as it measured them; the rest is the menu, the dialog and the notice.
+      const steps = await app.execute(`return Object.fromEntries(["compile: join the pages", "export: make the file", "export: write the file"].map((n) => [n, Math.round(performance.getEntriesByName(n).at(-1)?.duration ?? -1)]));`);
+      results[`compile to ${format.toUpperCase()}`] = { ...result, ...Object.fromEntries(Object.entries(steps).map(([n, ms]) => [`${n} (ms)`, ms])) };
     }
   },
 );
@@ -105,12 +109,56 @@ const imports = [
   ["reference: import the same cells as CSV", "cells.csv", rows.map((r) => r.join(",")).join("\r\n")],
   ["import a 100,000-cell XLSX", "cells.xlsx", xlsxBytes],
 ];
-for (const [name, file, data] of only === "compile" ? [] : imports) {
+for (const [name, file, data] of only === "compile" || only === "memory" ? [] : imports) {
   await inFreshApp(() => [], async (app, home) => {
     const path = join(home.HOME, file);
     writeFileSync(path, data);
-    results[name] = await timed(app, () => dispatchDrop(app, "drop", [path]), () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');"), file);
+    // A window busy for longer than one script call's limit answers later, not never.
+    const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
+    results[name] = await timed(app, () => dispatchDrop(app, "drop", [path]), opened, file);
   });
+}
+
+// Memory of the window's web process while workbooks are imported: its peak resident size
+// (VmHWM, reset before each import) beside the same process at rest on the start screen.
+const procStatus = (pid, field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0) / 1024;
+const webProcess = (app) => descendants(app.pid).find((pid) => /WebKitWebProcess/.test(readFileSync(`/proc/${pid}/cmdline`, "utf8")));
+
+const numberRows = (rowCount, columns) => Array.from({ length: rowCount }, (_, r) => Array.from({ length: columns }, (_, c) => (r * 31 + c * 7) % 100000));
+
+async function numberSheetXlsx(rowCount, columns) {
+  const sheet = XLSX.utils.aoa_to_sheet(numberRows(rowCount, columns));
+  const numbers = XLSX.utils.book_new();
+  XLSX.utils.book_append_sheet(numbers, sheet, "Data");
+  // Packed again at the strongest level, as office programs pack large sheets.
+  const zip = await JSZip.loadAsync(XLSX.write(numbers, { type: "buffer", bookType: "xlsx" }));
+  return zip.generateAsync({ type: "uint8array", compression: "DEFLATE", compressionOptions: { level: 9 } });
+}
+
+if (only === undefined || only === "memory") {
+  const workbooks = [
+    ["reference: the same 1,000,000 number cells as CSV", "most.csv", numberRows(50_000, 20).map((r) => r.join(",")).join("\r\n")],
+    ["the 100,000-cell XLSX", "cells.xlsx", xlsxBytes],
+    ["1,000,000 number cells (about 31 MB of sheet, the most the bounds let in)", "most.xlsx", await numberSheetXlsx(50_000, 20)],
+    ["5,000,000 number cells (about 157 MB of sheet), refused", "huge.xlsx", await numberSheetXlsx(250_000, 20)],
+  ];
+  for (const [name, file, data] of workbooks.filter(([, file]) => !process.env.BENCH_FILES || process.env.BENCH_FILES.split(",").includes(file))) {
+    await inFreshApp(() => [], async (app, home) => {
+      const path = join(home.HOME, file);
+      writeFileSync(path, data);
+      const pid = webProcess(app);
+      const atRest = procStatus(pid, "VmRSS");
+      writeFileSync(`/proc/${pid}/clear_refs`, "5"); // resets the peak to the present size
+      const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
+      const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await opened()), file);
+      results[`memory: import ${name}, ${(data.length / 1048576).toFixed(1)} MB file`] = {
+        ...timing,
+        "reference: web process at rest (MB)": Math.round(atRest),
+        "peak during the import (MB)": Math.round(procStatus(pid, "VmHWM")),
+        "peak above rest (MB)": Math.round(procStatus(pid, "VmHWM") - atRest),
+      };
+    });
+  }
 }
 
 console.log(JSON.stringify(results, null, 2));

@@ -8,6 +8,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import JSZip from "jszip";
+import * as XLSX from "@e965/xlsx";
 import { makeHome, waitFor } from "./harness.mjs";
 import {
   Key, clickButton, editorText, inApp, pressChord, readLog, startProject, textOf, typeInEditor, waitForFile,
@@ -75,6 +76,34 @@ describe("import and export", () => {
       assert.equal(saved.manifest.mode, "document");
       assert.deepEqual(saved.manifest.tree.map((n) => [n.id, n.label, n.icon]), [["imported-main", "Budget", "Table"]]);
       assert.equal(saved.scenes[0].content, '{"type":"sheet","rows":[["Item","Cost"],["Paper","3"]]}');
+    }, () => home);
+  });
+
+  it("an XLSX is read by the workbook worker: each sheet a page; an oversized one is refused", (t) => {
+    const home = makeHome();
+    const xlsx = join(home.HOME, "Accounts.xlsx");
+    const big = join(home.HOME, "Big.xlsx");
+    const target = join(home.HOME, "Accounts.qlp");
+    const book = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet([["Item", "Cost"], ["Paper", 3]]), "Budget");
+    XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet([["Plan"]]), "Plan");
+    writeFileSync(xlsx, XLSX.write(book, { type: "buffer", bookType: "xlsx" }));
+    // Three million number cells: about 100 MB of sheet XML in a file of a few MB.
+    const rows = Array.from({ length: 150_000 }, (_, r) => Array.from({ length: 20 }, (_, c) => r + c));
+    const bigBook = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(bigBook, XLSX.utils.aoa_to_sheet(rows), "Data");
+    writeFileSync(big, XLSX.write(bigBook, { type: "buffer", bookType: "xlsx", compression: true }));
+    return inApp(t, { answers: [xlsx, target] }, async (app) => {
+      await dispatchDrop(app, "drop", [big]);
+      await waitFor(() => readLog(app.messageLog).length > 0, 30_000, "the refusal");
+      assert.match(readLog(app.messageLog)[0].message, /^Could not open the dropped file: The file is too large to import: the workbook unpacks to more than 32 MB/);
+      await clickButton(app, "Open File or Project >");
+      await waitForTestId(app, "workspace-layout");
+      await pressChord(app, Key.CONTROL, "s");
+      const saved = await waitForFile(target);
+      assert.deepEqual(saved.manifest.tree.map((n) => [n.id, n.label, n.icon]), [["imported-sheet-0", "Budget", "Table"], ["imported-sheet-1", "Plan", "Table"]]);
+      assert.deepEqual(saved.scenes.map((s) => s.content), ['{"type":"sheet","rows":[["Item","Cost"],["Paper","3"]]}', '{"type":"sheet","rows":[["Plan"]]}']);
+      assert.equal(readLog(app.messageLog).length, 1);
     }, () => home);
   });
 

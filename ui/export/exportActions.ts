@@ -47,8 +47,10 @@ export async function compileManuscript(format: ExportFormat): Promise<void> {
     writeBackIfChanged();
     const { currentProject, documents } = useProjectStore.getState();
     if (!currentProject) return;
-    const { compileManuscriptHtml, exportCompiledManuscript } = await import("./exporter");
+    const { compileManuscriptHtml, exportCompiledManuscript, measure } = await import("./exporter");
+    const started = performance.now();
     const html = compileManuscriptHtml(getNodeIdsFromTree(currentProject.tree), documents);
+    measure("compile: join the pages", started, performance.now());
     if (html === "") throw new Error("The project has no prose documents to compile");
     await exportCompiledManuscript(format, currentProject.name, html, { projectPath: currentProject.path });
   } catch (error) {

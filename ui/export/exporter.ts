@@ -23,6 +23,12 @@ export interface ExportOptions {
   progressLabel?: string;
 }
 
+/** Records one step's time under its name, keeping only the latest. */
+export function measure(name: string, start: number, end: number): void {
+  performance.clearMeasures(name);
+  performance.measure(name, { start, end });
+}
+
 /** Asks for the target, makes the file and writes it: the path written, or null when cancelled. */
 export async function exportDocument(
   format: ExportFormat,
@@ -35,9 +41,14 @@ export async function exportDocument(
   if (path === null || path === undefined || path === "") return null;
   if (isRefusedExportTarget(path, options.projectPath)) throw new Error(REFUSED_TARGET_MESSAGE);
   await withProgress(options.progressLabel ?? "Exporting…", async () => {
+    // The two steps are measured apart, so the time of a long export can be split.
+    const started = performance.now();
     const file = await makeExportFile(format, title, content);
+    const made = performance.now();
     if ("bytes" in file) await writeFile(path, file.bytes);
     else await writeTextFile(path, file.text);
+    measure("export: make the file", started, made);
+    measure("export: write the file", made, performance.now());
   });
   return path;
 }

@@ -10,6 +10,7 @@ import { convertFileToDocument } from "./import/convertFile";
 import { workbookToSheets } from "./import/workbook";
 import { exportDocument } from "./exporter";
 import type { ExportFormat } from "./formats";
+import { parseCsv } from "../sheets/textConversions";
 
 const disk = vi.hoisted(() => ({ saveAnswers: [] as string[] }));
 vi.mock("../host", async () => {
@@ -43,6 +44,24 @@ function convert(files: string[], to: string, infilter?: string): string[] {
 const WRITER_FIXTURE =
   '<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><h1>Heading One</h1><p>Plain <b>bold</b> text</p>' +
   "<h2>Second</h2><p>Smart \u201Cquotes\u201D \u2014 dash \u00E9</p><table><tr><td>c1</td><td>c2</td></tr></table></body></html>";
+// A text document with what files from other programs hold: a table with a nested table, a
+// footnote, a list, a text box and special hyphens.
+const STRUCTURE_FIXTURE = `<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text>
+<text:p>Before the table.</text:p>
+<table:table table:name="T1"><table:table-column table:number-columns-repeated="3"/>
+<table:table-row><table:table-cell><text:p>Name</text:p></table:table-cell><table:table-cell><text:p>Age</text:p></table:table-cell><table:table-cell><text:p>Town</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell><text:p>Ann</text:p></table:table-cell><table:table-cell><text:p>42</text:p></table:table-cell><table:table-cell>
+<table:table table:name="T2"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><text:p>Inner1</text:p></table:table-cell><table:table-cell><text:p>Inner2</text:p></table:table-cell></table:table-row></table:table>
+</table:table-cell></table:table-row></table:table>
+<text:p>A sentence with a note<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Footnote text here.</text:p></text:note-body></text:note> that goes on.</text:p>
+<text:list><text:list-item><text:p>First item</text:p></text:list-item><text:list-item><text:p>Second item</text:p></text:list-item></text:list>
+<text:p>Before box <draw:frame draw:name="Box" text:anchor-type="as-char" svg:width="5cm" svg:height="2cm"><draw:text-box><text:p>Boxed words</text:p></draw:text-box></draw:frame> after box.</text:p>
+<text:p>Soft\u00ADhyphen and non\u2011breaking.</text:p>
+<text:p>The end.</text:p>
+</office:text></office:body></office:document>`;
+
 const CALC_FIXTURE = 'Name,Count\r\nApples,3\r\n"Line, comma",4\r\n';
 const CALC_ROWS = [["Name", "Count"], ["Apples", "3"], ["Line, comma", "4"]];
 
@@ -70,6 +89,24 @@ describe.skipIf(!hasSoffice)("with LibreOffice", () => {
       expect(fromRtf).toContain(text);
     }
     expect(fromRtf).not.toMatch(/[{}\\]/);
+  }, 120_000);
+
+  it("reads every text of a structured document once and in its place", async () => {
+    const source = join(dir, "structure.fodt");
+    writeFileSync(source, STRUCTURE_FIXTURE);
+    const [docx] = convert([source], "docx");
+    const [rtf] = convert([source], "rtf");
+    const fromDocx = (await convertFileToDocument(docx!)).content;
+    expect(fromDocx).toContain("<td>Name</td><td>Age</td><td>Town</td></tr><tr><td>Ann</td><td>42</td><td>Inner1 Inner2 </td></tr></tbody></table>");
+    expect(fromDocx).toContain("<p>A sentence with a note that goes on.</p><p>First item</p><p>Second item</p>");
+    expect(fromDocx).toContain("<p>Before box  after box.</p><p>Boxed words</p>");
+    expect(fromDocx.match(/Boxed words/g)).toHaveLength(1);
+    expect(fromDocx).toContain("Soft\u00ADhyphen and non\u2011breaking.");
+    const fromRtf = (await convertFileToDocument(rtf!)).content;
+    expect(fromRtf).toContain("<p>Name\tAge\tTown</p><p>Ann\t42\tInner1\tInner2</p>");
+    expect(fromRtf).toContain("<p>A sentence with a note that goes on.</p><p>\u2022\tFirst item</p><p>\u2022\tSecond item</p>");
+    expect(fromRtf.match(/Inner1/g)).toHaveLength(1);
+    expect(fromRtf).not.toContain("Footnote text");
   }, 120_000);
 
   it("imports the ODS, XLSX and XLS files it writes", async () => {
@@ -131,5 +168,15 @@ describe.skipIf(!hasSoffice)("with LibreOffice", () => {
     const listing = execFileSync("unzip", ["-l", files[1]!], { encoding: "utf8" });
     const names = listing.split("\n").map((l) => l.trim().split(/\s+/)[3]).filter((n) => n && /^[A-Za-z]/.test(n) && n !== "Name");
     expect(names).toEqual(["mimetype", "META-INF/", "META-INF/manifest.xml", "content.xml"]);
+  }, 180_000);
+
+  it("keeps line breaks and tabs inside sheet cells", async () => {
+    const cells = '{"type":"sheet","rows":[["one\\ntwo","a\\tb"],["x\\r\\ny\\nz","end"]]}';
+    const files = [await exportTo("ods", "breaks.ods", cells), await exportTo("xlsx", "breaks.xlsx", cells)];
+    for (const file of files) {
+      // CSV with commas, double quotes, UTF-8, every text cell quoted.
+      const [csv] = convert([file], "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true");
+      expect(parseCsv(readFileSync(csv!, "utf8")), file).toEqual([["one\ntwo", "a\tb"], ["x\ny\nz", "end"]]);
+    }
   }, 180_000);
 });

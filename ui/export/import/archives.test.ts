@@ -1,19 +1,24 @@
 import JSZip from "jszip";
 import * as XLSX from "@e965/xlsx";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportHost, exportHostModule } from "../../testing/exportHost";
 import { convertFileToDocument } from "./convertFile";
 import { docxXmlToHtml } from "./docxXml";
 import { IMPORT_LIMITS } from "./limits";
 import { odsXmlToRows } from "./odsXml";
-import { workbookToSheets } from "./workbook";
+import { MessageChannel } from "node:worker_threads";
+import { setWorkbookWorkerFactory, workbookToSheets } from "./workbook";
+import { readWorkbook } from "./workbookParse";
+import { answerWorkbookRequest } from "./workbookWorker";
 import { zipEntryText } from "./zipEntry";
 
 vi.mock("../../host", () => exportHostModule);
 
 beforeEach(() => exportHost.reset());
 
-const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"';
+const W =
+  'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" ' +
+  'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape" xmlns:v="urn:schemas-microsoft-com:vml"';
 const docx = (body: string) => `<?xml version="1.0"?><w:document ${W}><w:body>${body}</w:body></w:document>`;
 const para = (runs: string, style = "") => `<w:p>${style ? `<w:pPr><w:pStyle w:val="${style}"/></w:pPr>` : ""}${runs}</w:p>`;
 const run = (text: string, props = "") => `<w:r>${props ? `<w:rPr>${props}</w:rPr>` : ""}<w:t xml:space="preserve">${text}</w:t></w:r>`;
@@ -32,6 +37,22 @@ describe("docxXmlToHtml", () => {
     ["hyperlink runs", para(`<w:hyperlink>${run("link")}</w:hyperlink>`), "<p>link</p>"],
     ["table", "<w:tbl><w:tr><w:tc><w:p>" + run("a") + "</w:p><w:p>" + run("b") + "</w:p></w:tc><w:tc><w:p>" + run("<c>".replace("<", "&lt;").replace(">", "&gt;")) + "</w:p></w:tc></w:tr></w:tbl>", "<table><tbody><tr><td>a b</td><td>&lt;c&gt;</td></tr></tbody></table>"],
     ["section properties skipped", para(run("a")) + "<w:sectPr/>", "<p>a</p>"],
+  ])("%s", (_name, body, html) => expect(docxXmlToHtml(docx(body))).toBe(html));
+
+  // A text box as word processors write it: a drawing, and a picture as its fallback.
+  const box = (text: string) =>
+    `<w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wps:txbx><w:txbxContent>${para(run(text))}</w:txbxContent></wps:txbx></w:drawing></mc:Choice>` +
+    `<mc:Fallback><w:pict><v:textbox><w:txbxContent>${para(run(text))}</w:txbxContent></v:textbox></w:pict></mc:Fallback></mc:AlternateContent></w:r>`;
+  it.each([
+    ["a text box once, as its own paragraph", para(run("Before ") + box("Boxed") + run(" after.")), "<p>Before  after.</p><p>Boxed</p>"],
+    ["alternative text in a run: the choice only", para(`<w:r><mc:AlternateContent><mc:Choice Requires="w14"><w:t>new</w:t></mc:Choice><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>`), "<p>new</p>"],
+    ["the fallback when there is no choice", para(`<w:r><mc:AlternateContent><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>`), "<p>old</p>"],
+    ["moved text once, at its new place", para(`<w:moveFrom>${run("moved")}</w:moveFrom>${run("a ")}<w:moveTo>${run("moved")}</w:moveTo>`) + para(`<w:del><w:r><w:delText>gone</w:delText></w:r></w:del>${run("kept")}<w:ins>${run("+")}</w:ins>`), "<p>a moved</p><p>kept+</p>"],
+    ["body-level content controls", `<w:sdt><w:sdtPr><w:alias w:val="x"/></w:sdtPr><w:sdtContent>${para(run("one"))}<w:sdt><w:sdtContent>${para(run("two"), "Heading1")}</w:sdtContent></w:sdt></w:sdtContent></w:sdt>`, "<p>one</p><h1>two</h1>"],
+    ["controls around runs, rows and cells", `<w:tbl><w:sdt><w:sdtContent><w:tr><w:sdt><w:sdtContent><w:tc>${para(`<w:sdt><w:sdtContent>${run("c")}</w:sdtContent></w:sdt>`)}</w:tc></w:sdtContent></w:sdt></w:tr></w:sdtContent></w:sdt></w:tbl>`, "<table><tbody><tr><td>c</td></tr></tbody></table>"],
+    ["hyphens and symbols", para('<w:r><w:t>Soft</w:t><w:softHyphen/><w:t>ly non</w:t><w:noBreakHyphen/><w:t>stop </w:t><w:sym w:font="Symbol" w:char="F061"/><w:sym w:font="Wingdings" w:char="2713"/><w:sym w:font="Symbol" w:char="F0B7"/></w:r>'), "<p>Soft\u00ADly non\u2011stop \u03B1\u2713\u2022</p>"],
+    ["a nested table's text once, in its cell", `<w:tbl><w:tr><w:tc>${para(run("a"))}</w:tc><w:tc><w:tbl><w:tr><w:tc>${para(run("in1"))}</w:tc><w:tc>${para(run("in2"))}</w:tc></w:tr></w:tbl>${para(run("z"))}</w:tc></w:tr></w:tbl>`, "<table><tbody><tr><td>a</td><td>in1 in2 z</td></tr></tbody></table>"],
+    ["a paragraph holding only a text box", para(box("b")), "<p></p><p>b</p>"],
   ])("%s", (_name, body, html) => expect(docxXmlToHtml(docx(body))).toBe(html));
 
   it.each([["no body", `<w:document ${W}/>`], ["broken XML", "<w:document><w:body><w:p>"], ["empty body", docx("")]])(
@@ -157,10 +178,95 @@ describe("workbookToSheets", () => {
     await expect(workbookToSheets("/far.xlsx")).rejects.toThrow(/too large to import/);
   });
 
+  it("refuses a workbook by the declared size of its parts before the library parses it", async () => {
+    const bytes = workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) });
+    // Only the sheet's declared size is large; a parse would read it as truncated, not refuse it.
+    exportHost.files.set("/declared.xlsx", declareSize(bytes, 40 * 1024 * 1024));
+    await expect(workbookToSheets("/declared.xlsx")).rejects.toThrow(/the workbook unpacks to more than 32 MB/);
+    // Pictures count only towards the larger sum.
+    const zip = await JSZip.loadAsync(bytes);
+    zip.file("xl/media/image1.png", new Uint8Array(3 * 1024 * 1024));
+    exportHost.files.set("/picture.xlsx", await zip.generateAsync({ type: "uint8array", compression: "DEFLATE" }));
+    const limits = { ...IMPORT_LIMITS, maxWorkbookPartsBytes: 1024 * 1024 };
+    await expect(workbookToSheets("/picture.xlsx", limits)).resolves.toHaveLength(1);
+    await expect(workbookToSheets("/picture.xlsx", { ...limits, maxWorkbookBytes: 2 * 1024 * 1024 })).rejects.toThrow(/too large to import/);
+    // A workbook that is no archive is bounded by its own size.
+    exportHost.files.set("/big.xls", workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) }, "biff8"));
+    await expect(workbookToSheets("/big.xls", { ...IMPORT_LIMITS, maxWorkbookPartsBytes: 1000 })).rejects.toThrow(/too large to import/);
+  });
+
+  it("stops at the row limit and refuses a sheet that reaches it", async () => {
+    const rows = (count: number) => Array.from({ length: count }, (_, r) => [r]);
+    exportHost.files.set("/tall.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet(rows(25)) }));
+    exportHost.files.set("/fits.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet(rows(10)) }));
+    const limits = { ...IMPORT_LIMITS, maxSheetCells: 10 };
+    const parsed = await readWorkbook(exportHost.files.get("/tall.xlsx") as Uint8Array, limits);
+    expect((parsed.Sheets["S"] as { "!data": unknown[] })["!data"]).toHaveLength(11);
+    await expect(workbookToSheets("/tall.xlsx", limits)).rejects.toThrow(/more than 10 cells/);
+    expect(JSON.parse((await workbookToSheets("/fits.xlsx", limits))[0]!.content).rows).toHaveLength(10);
+  });
+
   it("gives an empty sheet one empty cell and reads XLS", async () => {
     exportHost.files.set("/e.xls", workbookBytes({ Empty: XLSX.utils.aoa_to_sheet([]), Data: XLSX.utils.aoa_to_sheet([["a", 2]]) }, "biff8"));
     const sheets = await workbookToSheets("/e.xls");
     expect(sheets.map((s) => s.content)).toEqual(['{"type":"sheet","rows":[[""]]}', '{"type":"sheet","rows":[["a","2"]]}']);
+  });
+});
+
+/**
+ * A worker that behaves like the window's: messages are cloned across a real message channel, the
+ * transferred buffer leaves the sender, and the answer comes from the worker module's own handler.
+ */
+function channelWorker(log: string[]) {
+  return () => {
+    const { port1, port2 } = new MessageChannel();
+    port2.on("message", (request) => void answerWorkbookRequest(request).then((reply) => port2.postMessage(reply)));
+    const worker = {
+      onmessage: null as ((event: { data: unknown }) => void) | null,
+      onerror: null as unknown,
+      postMessage: (message: unknown, transfer: ArrayBuffer[]) => port1.postMessage(message, transfer),
+      terminate: () => {
+        log.push("terminated");
+        port1.close();
+        port2.close();
+      },
+    };
+    port1.on("message", (data) => worker.onmessage?.({ data }));
+    return worker as unknown as Worker;
+  };
+}
+
+describe("workbookToSheets in the workbook worker", () => {
+  afterEach(() => setWorkbookWorkerFactory("default"));
+
+  it("hands the bytes to the worker and answers with its sheets or its failure", async () => {
+    const log: string[] = [];
+    setWorkbookWorkerFactory(channelWorker(log));
+    const bytes = workbookBytes({ Budget: XLSX.utils.aoa_to_sheet([["a", 1]]), Plan: XLSX.utils.aoa_to_sheet([["=1"]]) });
+    exportHost.files.set("/w.xlsx", bytes);
+    const sheets = await workbookToSheets("/w.xlsx");
+    expect(sheets).toEqual([
+      { name: "Budget", content: '{"type":"sheet","rows":[["a","1"]]}' },
+      { name: "Plan", content: '{"type":"sheet","rows":[["=1"]]}' },
+    ]);
+    expect(bytes.byteLength).toBe(0); // handed over, not copied
+    exportHost.files.set("/tall.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet([[1], [2], [3]]) }));
+    await expect(workbookToSheets("/tall.xlsx", { ...IMPORT_LIMITS, maxSheetCells: 2 })).rejects.toThrow("The spreadsheet is too large to import (more than 2 cells)");
+    exportHost.files.set("/junk.xlsx", new Uint8Array([0x50, 0x4b, 3, 4, 9, 9]));
+    await expect(workbookToSheets("/junk.xlsx")).rejects.toThrow();
+    expect(log).toEqual(["terminated", "terminated", "terminated"]);
+  });
+
+  it("reports a worker that fails to start", async () => {
+    const failing = () => {
+      const worker = { onmessage: null, onerror: null as ((event: unknown) => void) | null, terminate: vi.fn(), postMessage: () => {
+        queueMicrotask(() => worker.onerror?.({ message: "", preventDefault: () => {} }));
+      } };
+      return worker as unknown as Worker;
+    };
+    setWorkbookWorkerFactory(failing);
+    exportHost.files.set("/w.xlsx", workbookBytes({ S: XLSX.utils.aoa_to_sheet([["a"]]) }));
+    await expect(workbookToSheets("/w.xlsx")).rejects.toThrow("The workbook could not be read");
   });
 });
 

@@ -86,6 +86,14 @@ describe("rtfToText", () => {
     ["\\bin outside a skipped group", "{\\rtf1 a\\bin3 {}\\b}", "ab"],
     ["unknown control symbol stays", "{\\rtf1 a\\~b}", "a\\~b"],
     ["blank lines collapse", "{\\rtf1 a\\par\\par\\par\\par b}", "a\n\nb"],
+    ["table cells and rows", "{\\rtf1\\trowd\\cellx1\\cellx2\\cellx3\\pard\\intbl Name\\cell Age\\cell Town\\cell\\row\\pard\\intbl Ann\\cell 42\\cell Rye\\cell\\row\\pard After\\par}", "Name\tAge\tTown\n\nAnn\t42\tRye\n\nAfter"],
+    ["a paragraph reset in every cell", "{\\rtf1\\pard\\intbl{a}\\cell\\pard\\plain\\intbl{b}\\cell\\row\\pard c\\par}", "a\tb\n\nc"],
+    ["nested table", "{\\rtf1\\pard\\intbl x\\cell\\pard\\intbl\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1\\nestrow}{\\nonesttables\\par in1 in2}y\\cell\\row}", "x\tin1\tin2\ny"],
+    ["a footnote stays out of its sentence", "{\\rtf1 A note{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.} goes on.\\par}", "A note goes on."],
+    ["headers and footers are not body text", "{\\rtf1{\\header\\pard Title\\par}{\\footerr\\pard 2\\par}Body\\par}", "Body"],
+    ["a list marker is a word of its own", "{\\rtf1\\pard{\\listtext\\'95}First\\par\\pard{\\listtext 2.}Second\\par}", "\u2022 First\n\n2. Second"],
+    ["a list marker with a paragraph reset, a symbol-font bullet and a tab", "{\\rtf1\\pard{\\listtext\\pard\\plain  \\u61589\\'3f\\tab}Item\\par}", "\u2022\tItem"],
+    ["the blank ending \\u is no fallback", "{\\rtf1{\\pntext\\uc1\\u8226 ?}Word}", "\u2022 Word"],
   ])("%s", (_name, rtf, text) => expect(rtfToText(rtf)).toBe(text));
 
   it("reads 100,000 nested groups in one pass", () => {

@@ -1,67 +1,49 @@
-// Workbooks (XLSX, XLS and what else the workbook library recognises) to sheets, one per worksheet.
-import type { CellObject, WorkBook, WorkSheet } from "@e965/xlsx";
+// Workbooks to sheets, one per worksheet: the file is read here and parsed by the workbook worker,
+// so a large workbook never stops the window. Where no worker can be made (the tests' document),
+// the same parse runs here.
 import { readFile } from "../../host";
-import { serializeSheet } from "../../sheets/sheetContent";
-import { IMPORT_LIMITS, checkFileSize, checkZipDeclaredSizes, sheetTooLarge, type ImportLimits } from "./limits";
+import { IMPORT_LIMITS, checkWorkbookSize, type ImportLimits } from "./limits";
+import { parseWorkbookBytes, type WorkbookSheet } from "./workbookParse";
+import type { WorkbookReply, WorkbookRequest } from "./workbookWorker";
 
-export interface WorkbookSheet {
-  name: string;
-  content: string;
+export type { WorkbookSheet } from "./workbookParse";
+
+type WorkerFactory = () => Worker;
+
+const defaultFactory: WorkerFactory | null =
+  typeof Worker === "undefined" ? null : () => new Worker(new URL("./workbookWorker.ts", import.meta.url), { type: "module" });
+
+let makeWorker: WorkerFactory | null = defaultFactory;
+
+/** Puts another worker in place (the tests' stand-in), or none for the parse on this thread. */
+export function setWorkbookWorkerFactory(factory: WorkerFactory | null | "default"): void {
+  makeWorker = factory === "default" ? defaultFactory : factory;
 }
 
-function cellText(cell: CellObject | undefined): string {
-  if (!cell) return "";
-  if (typeof cell.f === "string" && cell.f !== "") return `=${cell.f}`;
-  if (typeof cell.w === "string") return cell.w;
-  return cell.v === undefined || cell.v === null ? "" : String(cell.v);
-}
-
-/**
- * The rows of a dense worksheet from A1 to the last cell present, whatever range the file
- * declares, so references keep pointing at their cells and a huge declared range costs nothing.
- */
-export function worksheetRows(sheet: WorkSheet, maxCells: number = IMPORT_LIMITS.maxSheetCells): string[][] {
-  const data = (sheet as { "!data"?: (CellObject | undefined)[][] })["!data"];
-  if (!Array.isArray(data)) return [[""]];
-  let lastRow = -1;
-  let lastCol = -1;
-  data.forEach((row, r) => {
-    if (!Array.isArray(row)) return;
-    row.forEach((cell, c) => {
-      if (cellText(cell) === "") return;
-      if (r > lastRow) lastRow = r;
-      if (c > lastCol) lastCol = c;
-    });
-  });
-  if (lastRow < 0) return [[""]];
-  if ((lastRow + 1) * (lastCol + 1) > maxCells) throw sheetTooLarge(maxCells);
-  const rows: string[][] = [];
-  for (let r = 0; r <= lastRow; r++) {
-    const source = data[r];
-    const row: string[] = new Array(lastCol + 1);
-    for (let c = 0; c <= lastCol; c++) row[c] = cellText(Array.isArray(source) ? source[c] : undefined);
-    rows.push(row);
-  }
-  return rows;
-}
-
-/** Opens workbook bytes after the size checks; the library recognises the format from the bytes. */
-export async function readWorkbook(bytes: Uint8Array, limits: ImportLimits = IMPORT_LIMITS): Promise<WorkBook> {
-  checkFileSize(bytes, limits);
-  if (bytes[0] === 0x50 && bytes[1] === 0x4b) checkZipDeclaredSizes(bytes, limits);
-  const XLSX = await import("@e965/xlsx");
-  // The declared dimension is ignored: the range comes from the cells present.
-  return XLSX.read(bytes, { type: "array", cellFormula: true, dense: true, nodim: true });
-}
-
-export function workbookSheets(workbook: WorkBook, limits: ImportLimits = IMPORT_LIMITS): WorkbookSheet[] {
-  if (workbook.SheetNames.length === 0) throw new Error("The workbook contains no sheets");
-  return workbook.SheetNames.map((name) => {
-    const sheet = workbook.Sheets[name];
-    return { name, content: serializeSheet(sheet ? worksheetRows(sheet, limits.maxSheetCells) : [[""]]) };
+function parseInWorker(factory: WorkerFactory, bytes: Uint8Array, limits: ImportLimits): Promise<WorkbookSheet[]> {
+  return new Promise((resolve, reject) => {
+    const worker = factory();
+    worker.onmessage = (event: MessageEvent<WorkbookReply>) => {
+      worker.terminate();
+      const reply = event.data;
+      if ("error" in reply) reject(new Error(reply.error));
+      else resolve(reply.sheets);
+    };
+    worker.onerror = (event: ErrorEvent) => {
+      event.preventDefault();
+      worker.terminate();
+      reject(new Error(event.message || "The workbook could not be read"));
+    };
+    // The bytes are handed over, not copied, when they fill their buffer.
+    const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength && bytes.buffer instanceof ArrayBuffer;
+    const request: WorkbookRequest = { bytes: whole ? bytes : bytes.slice(), limits };
+    worker.postMessage(request, [request.bytes.buffer as ArrayBuffer]);
   });
 }
 
 export async function workbookToSheets(path: string, limits: ImportLimits = IMPORT_LIMITS): Promise<WorkbookSheet[]> {
-  return workbookSheets(await readWorkbook(await readFile(path), limits), limits);
+  const bytes = await readFile(path);
+  // Refused before a worker starts, so an oversized file costs nothing more.
+  checkWorkbookSize(bytes, limits);
+  return makeWorker ? parseInWorker(makeWorker, bytes, limits) : parseWorkbookBytes(bytes, limits);
 }

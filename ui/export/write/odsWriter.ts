@@ -12,14 +12,20 @@ export const ODS_MANIFEST_XML = [
   "",
 ].join("\n");
 
-/** A cell's text; line feeds and tabs as the paragraph's line-break and tab elements, which readers keep. */
-function cellText(cell: string): string {
-  return xmlEscape(stripInvalidXmlChars(cell)).replace(/\r\n|\r|\n/g, "<text:line-break/>").replaceAll("\t", "<text:tab/>");
+/**
+ * A cell's paragraphs: one "text:p" per line, as spreadsheet programs write a multi-line cell, and
+ * tabs as the character itself, which they keep (a "text:tab" element in a cell reads back as nothing).
+ */
+function cellParagraphs(cell: string): string {
+  return xmlEscape(stripInvalidXmlChars(cell))
+    .split(/\r\n|\r|\n/)
+    .map((line) => `<text:p>${line}</text:p>`)
+    .join("");
 }
 
 function rowLine(row: readonly string[]): string {
   const cells = row
-    .map((cell) => `<table:table-cell office:value-type="string"><text:p>${cellText(cell)}</text:p></table:table-cell>`)
+    .map((cell) => `<table:table-cell office:value-type="string">${cellParagraphs(cell)}</table:table-cell>`)
     .join("");
   return `<table:table-row>${cells}</table:table-row>`;
 }

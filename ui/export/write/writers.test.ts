@@ -138,7 +138,7 @@ describe("ODS writer", () => {
     );
     expect(lines[6]).toContain("<text:p>&amp;&apos;&lt;t&gt;</text:p>");
     expect(lines[6]).toContain('office:value-type="string"><text:p>42</text:p>');
-    expect(lines[7]).toContain("<text:p>x<text:line-break/>y<text:tab/>z</text:p>");
+    expect(lines[7]).toContain("<text:p>x</text:p><text:p>y\tz</text:p>");
   });
 
   it("writes a table without rows for no rows", () => {

@@ -6,10 +6,13 @@ import { FormulaParser, type FormulaContext } from "../../sheets/formulaParser";
 import { isBlank, numericTextValue } from "../../sheets/sheetText";
 import { stripInvalidXmlChars } from "../textEscapes";
 
-/** A cell value: a finite number when the text reads as one, else the text. */
+/**
+ * A cell value: a finite number when the text reads as one, else the text with every line break
+ * as LF (a CR would be written as an escape that not every reader decodes).
+ */
 function cellValue(text: string): number | string {
   const value = isBlank(text) ? undefined : numericTextValue(text);
-  return value !== undefined && Number.isFinite(value) ? value : stripInvalidXmlChars(text);
+  return value !== undefined && Number.isFinite(value) ? value : stripInvalidXmlChars(text).replace(/\r\n?/g, "\n");
 }
 
 /**
