@@ -2,7 +2,7 @@
 // "_backups". Each backup is named by its UTC time, so sorting names sorts them by age.
 import { copyFile, entryKind, exists, mkdir, readDir, readTextFile, remove, rename, type DirEntry } from "../host";
 import { backupNeeded, forgetNewestBackup, rememberBackupOfDisk, rememberOnDisk } from "./diskState";
-import { childPath, commitFolderFiles, completePendingSave } from "./folderSave";
+import { childPath, commitFolderFiles, completePendingSave, settleAll } from "./folderSave";
 import { withPathLock } from "./pathLock";
 import { withProjectLock } from "./projectLock";
 import { PROJECT_MANIFEST_FILE, isQlpPath, isSceneFileName } from "./projectFormat";
@@ -135,9 +135,8 @@ async function backupFolder(projectFolder: string, entries: readonly DirEntry[])
   await mkdir(partial, { recursive: true });
   const target = childPath(root, name);
   try {
-    for (const file of backedUpFiles(entries)) {
-      await copyFile(childPath(projectFolder, file), childPath(partial, file));
-    }
+    // The copies go out together; the host makes and flushes them side by side.
+    await settleAll(backedUpFiles(entries), (file) => copyFile(childPath(projectFolder, file), childPath(partial, file)));
     await rename(partial, target);
   } catch (error) {
     // What was copied goes now; should that fail too, the next pruning removes it.

@@ -5,7 +5,7 @@
 // once it is written every staged file is whole, so opening a folder that still has a marker first
 // finishes those renames. Staged files without a marker are leftovers and are removed.
 import { exists, readTextFile, remove, rename, writeTextFile, type DirEntry } from "../host";
-import { isSceneFileName } from "./projectFormat";
+import { PROJECT_MANIFEST_FILE, isSceneFileName } from "./projectFormat";
 
 /** The marker of a folder change that has not finished; no ".json" name, so no backup or load takes it. */
 export const PENDING_SAVE_FILE = ".pending-save";
@@ -134,7 +134,12 @@ async function provenRenames(folder: string, pending: PendingSave): Promise<[str
 
 /** Renames staged files into place, removes the old files, then the marker. */
 async function finish(folder: string, renames: readonly [string, string][], removals: readonly string[], checkEach: boolean): Promise<void> {
-  for (const [staged, target] of renames) await rename(childPath(folder, staged), childPath(folder, target));
+  // The renames go out together (the host runs them side by side), the manifest's last: it completes
+  // the switch in the listing's eyes. Any order is safe while the marker stands.
+  const last = renames.findIndex(([, target]) => target === PROJECT_MANIFEST_FILE);
+  const first = renames.filter((_, i) => i !== last);
+  await settleAll(first, ([staged, target]) => rename(childPath(folder, staged), childPath(folder, target)));
+  if (last >= 0) await rename(childPath(folder, renames[last][0]), childPath(folder, renames[last][1]));
   for (const name of removals) {
     const path = childPath(folder, name);
     if (checkEach && !(await exists(path))) continue;
@@ -154,6 +159,16 @@ export async function completePendingSave(folder: string): Promise<boolean> {
   const pending = parsePending(folder, await readTextFile(marker));
   await finish(folder, await provenRenames(folder, pending), pending.removals, true);
   return true;
+}
+
+/**
+ * Runs `work` on every item at once and waits until every one has ended; fails with the first
+ * failure (in item order) only then, so nothing is still writing when the caller cleans up.
+ */
+export async function settleAll<T>(items: readonly T[], work: (item: T, index: number) => Promise<unknown>): Promise<void> {
+  const results = await Promise.allSettled(items.map((item, i) => work(item, i)));
+  const failed = results.find((r): r is PromiseRejectedResult => r.status === "rejected");
+  if (failed) throw failed.reason;
 }
 
 /** Removes staged files left by interrupted changes; only call with no marker present. A failure is only logged. */
@@ -185,17 +200,18 @@ export async function commitFolderFiles(folder: string, files: readonly NewFile[
   const token = newToken();
   const pending: Required<PendingSave> = { renames: [], removals: [...removals], contents: [] };
   const staged: string[] = [];
+  for (const file of files) {
+    const name = `.${file.name}.${token}.staged`;
+    staged.push(childPath(folder, name));
+    pending.renames.push([name, file.name]);
+    pending.contents.push(contentOf(file.text));
+  }
   try {
-    for (const file of files) {
-      const name = `.${file.name}.${token}.staged`;
-      const path = childPath(folder, name);
-      staged.push(path);
-      await writeTextFile(path, file.text);
-      pending.renames.push([name, file.name]);
-      pending.contents.push(contentOf(file.text));
-    }
+    // Every staged write goes out at once: the host writes and flushes them side by side, and the
+    // marker follows only when each one has answered that its file is whole on disk.
+    await settleAll(files, (file, i) => writeTextFile(staged[i], file.text));
   } catch (error) {
-    for (const path of staged) await removeQuietly(path);
+    await settleAll(staged, removeQuietly).catch(() => undefined);
     throw error;
   }
   const marker = childPath(folder, PENDING_SAVE_FILE);
@@ -213,7 +229,7 @@ export async function commitFolderFiles(folder: string, files: readonly NewFile[
     } catch {
       // The marker may stand: its staged files stay for the next opening to finish.
     }
-    if (markerGone) for (const path of staged) await removeQuietly(path);
+    if (markerGone) await settleAll(staged, removeQuietly).catch(() => undefined);
     throw error;
   }
   await finish(folder, pending.renames, pending.removals, false);
