@@ -158,6 +158,16 @@ TEST_F(FsServiceTest, RecursiveRemoveTakesLinksAwayWithoutFollowingThem) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "project")));
   EXPECT_EQ(slurp(root / "outside" / "precious.txt"), "keep me");
 
+  // Nor through a link as the folder that holds the path: what lies behind it stays.
+  fs::create_directories(root / "outside" / "2026-01-01T00-00-00-000Z");
+  spit(root / "outside" / "2026-01-01T00-00-00-000Z" / "project.json", "{}");
+  fs::create_directories(root / "book");
+  fs::create_directory_symlink(root / "outside", root / "book" / "_backups");
+  auto refused = call("remove", {{"path", (root / "book" / "_backups" / "2026-01-01T00-00-00-000Z").string()}, {"recursive", true}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("symbolic link"), std::string::npos) << refused.error().message;
+  EXPECT_EQ(slurp(root / "outside" / "2026-01-01T00-00-00-000Z" / "project.json"), "{}");
+
   // A link named as the path itself: the link goes, not the folder it points to.
   fs::create_directory_symlink(root / "outside", root / "alias");
   ASSERT_TRUE(call("remove", {{"path", (root / "alias").string()}, {"recursive", true}}).ok());

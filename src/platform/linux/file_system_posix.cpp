@@ -331,8 +331,14 @@ class PosixFileSystem final : public FileSystem {
       if (::rmdir(path.c_str()) != 0) return failure("cannot remove", requested, errno);
       return ok_status();
     }
-    Fd parent(*m_calls, ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent) return failure("cannot remove", requested, errno);
+    // Nor through a link as the folder holding it: a linked backup folder is never emptied.
+    Fd parent(*m_calls, ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!parent) {
+      if (errno == ELOOP || errno == ENOTDIR)
+        return host_error("cannot remove " + requested +
+                          ": the folder holding it is a symbolic link, which a recursive removal never goes through");
+      return failure("cannot remove", requested, errno);
+    }
     if (const int error_number = remove_entry(parent.get(), base.c_str()); error_number != 0)
       return failure("cannot remove", requested, error_number);
     return ok_status();
