@@ -1,4 +1,4 @@
-// The permission table: 119 operations of 13 host services, each granted to the
+// The permission table: 122 operations of 13 host services, each granted to the
 // window "main" and to our own pages only; the file-system service may touch any
 // path, the opener and the HTTP client only what their operation scopes allow.
 #include "permission_table.h"
@@ -31,7 +31,8 @@ constexpr Entry kGranted[] = {
     // event
     {"event:emit", 1, 0}, {"event:emit_to", 1, 0}, {"event:listen", 1, 0}, {"event:unlisten", 1, 0},
     // file system (all under the service's global scope)
-    {"fs:copy_file", 1, 0}, {"fs:exists", 2, 0}, {"fs:mkdir", 2, 0}, {"fs:open", 1, 0}, {"fs:read_dir", 2, 0},
+    {"fs:copy_file", 1, 0}, {"fs:entry_kind", 1, 0}, {"fs:exists", 2, 0}, {"fs:lock", 1, 0}, {"fs:unlock", 1, 0},
+    {"fs:mkdir", 2, 0}, {"fs:open", 1, 0}, {"fs:read_dir", 2, 0},
     {"fs:read_file", 1, 0}, {"fs:read_text_file", 2, 0}, {"fs:read_text_file_lines", 1, 0},
     {"fs:read_text_file_lines_next", 1, 0}, {"fs:remove", 1, 0}, {"fs:rename", 1, 0}, {"fs:write", 1, 0},
     {"fs:write_file", 1, 0}, {"fs:write_text_file", 1, 0},

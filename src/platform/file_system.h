@@ -14,6 +14,17 @@ namespace quillary::platform {
 struct DirEntry {
   std::string name;
   bool is_directory = false;  // the entry itself; a link to a folder is not a folder
+  bool is_symlink = false;    // the entry itself is a symbolic link
+};
+
+/// What a path names, the last component not followed.
+enum class EntryKind { missing, file, directory, symlink, other };
+
+/// An exclusive advisory lock (flock(2)) held on an open lock file; released
+/// when the object goes, and by the system when the process ends.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 /// The file operations the page's file service needs. Replacing writes are
@@ -44,10 +55,17 @@ class FileSystem {
   virtual Status rename(const std::string& from, const std::string& to) = 0;
 
   virtual Result<std::vector<DirEntry>> list_dir(const std::string& path) = 0;
-  /// True when something exists at `path`, false when nothing does; any other
-  /// failure to find out (no access, an I/O error, a file in the middle of the
-  /// path) is an error.
+  /// True when something exists at `path`, false when nothing does (also when
+  /// a file stands in the middle of the path); any other failure to find out
+  /// (no access, an I/O error) is an error.
   virtual Result<bool> exists(const std::string& path) = 0;
+  /// What `path` itself is, a symbolic link at its end not followed; `missing`
+  /// as for exists.
+  virtual Result<EntryKind> entry_kind(const std::string& path) = 0;
+  /// Opens (creating it when missing, never through a link) the lock file
+  /// `path` and takes its exclusive lock without waiting; fails when another
+  /// holder has it.
+  virtual Result<std::unique_ptr<FileLock>> lock_file(const std::string& path) = 0;
   virtual Status make_dir(const std::string& path, bool recursive) = 0;
   /// Remove a file, a link or an empty folder; with `recursive` also a folder with
   /// its contents. Symbolic links are removed themselves and never followed.

@@ -25,7 +25,44 @@ struct Location {
   std::string queue;   // the key that orders calls on this file
 };
 
+const char* entry_kind_name(platform::EntryKind kind) {
+  switch (kind) {
+    case platform::EntryKind::missing: return "missing";
+    case platform::EntryKind::file: return "file";
+    case platform::EntryKind::directory: return "directory";
+    case platform::EntryKind::symlink: return "symlink";
+    case platform::EntryKind::other: break;
+  }
+  return "other";
+}
+
 }  // namespace
+
+std::uint64_t FsService::Locks::add(std::unique_ptr<platform::FileLock> lock) {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  m_held.emplace(++m_last, std::move(lock));
+  return m_last;
+}
+
+void FsService::Locks::release(std::uint64_t id) {
+  std::unique_ptr<platform::FileLock> gone;
+  std::lock_guard<std::mutex> guard(m_mutex);
+  if (auto it = m_held.find(id); it != m_held.end()) {
+    gone = std::move(it->second);
+    m_held.erase(it);
+  }
+}
+
+void FsService::Locks::release_all() {
+  std::map<std::uint64_t, std::unique_ptr<platform::FileLock>> gone;
+  std::lock_guard<std::mutex> guard(m_mutex);
+  gone.swap(m_held);
+}
+
+void FsService::page_loaded() {
+  // A page that reloads mid-save can never release what it held.
+  m_locks->release_all();
+}
 
 bool is_bare_file_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
@@ -112,7 +149,8 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
         auto entries = files->list_dir(path);
         if (!entries) return entries.error();
         Json list = Json::array();
-        for (const auto& entry : *entries) list.push_back({{"name", entry.name}, {"isDirectory", entry.is_directory}});
+        for (const auto& entry : *entries)
+          list.push_back({{"name", entry.name}, {"isDirectory", entry.is_directory}, {"isSymlink", entry.is_symlink}});
         return list;
       };
     } else if (operation == "exists") {
@@ -121,6 +159,29 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
         auto found = files->exists(path);
         if (!found) return found.error();
         return Json(*found);
+      };
+    } else if (operation == "entry_kind") {
+      queue = args.text("path");
+      job = [files, path = queue]() -> Result<Json> {
+        auto kind = files->entry_kind(path);
+        if (!kind) return kind.error();
+        return Json(entry_kind_name(*kind));
+      };
+    } else if (operation == "lock") {
+      queue = args.text("path");
+      auto locks = m_locks;
+      job = [files, locks, path = queue]() -> Result<Json> {
+        auto lock = files->lock_file(path);
+        if (!lock) return lock.error();
+        return Json(locks->add(std::move(*lock)));
+      };
+    } else if (operation == "unlock") {
+      const std::uint64_t id = args.id("id");
+      queue = "lock";
+      auto locks = m_locks;
+      job = [locks, id]() -> Result<Json> {
+        locks->release(id);
+        return Json(nullptr);
       };
     } else if (operation == "mkdir" || operation == "remove") {
       queue = args.text("path");

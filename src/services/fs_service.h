@@ -4,8 +4,11 @@
 // responder from there.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,23 @@ class FsService final : public shell::Service {
 
   std::string name() const override { return "fs"; }
   void invoke(const std::string& operation, const shell::Call& call, shell::Responder responder) override;
+  /// Releases every lock the page held.
+  void page_loaded() override;
 
  private:
+  /// The locks the page holds ("fs:lock" until "fs:unlock"), by id.
+  class Locks {
+   public:
+    std::uint64_t add(std::unique_ptr<platform::FileLock> lock);
+    void release(std::uint64_t id);
+    void release_all();
+
+   private:
+    std::mutex m_mutex;
+    std::uint64_t m_last = 0;
+    std::map<std::uint64_t, std::unique_ptr<platform::FileLock>> m_held;
+  };
+
   /// The worker for `path`: calls on one path run in the order they came (a
   /// later save of a file never finishes before an earlier one), calls on
   /// different paths in parallel.
@@ -39,6 +57,7 @@ class FsService final : public shell::Service {
 
   std::shared_ptr<platform::FileSystem> m_files;
   DownloadsDir m_downloads_dir;
+  std::shared_ptr<Locks> m_locks = std::make_shared<Locks>();
   std::vector<std::unique_ptr<WorkQueue>> m_queues;  // last member: joined before the rest goes
 };
 

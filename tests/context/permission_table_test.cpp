@@ -15,7 +15,7 @@ const PermissionTable& table() {
   return table;
 }
 
-TEST(PermissionTableTest, Grants119OperationsOf13Services) {
+TEST(PermissionTableTest, Grants122OperationsOf13Services) {
   std::set<std::string> services;
   for (const auto& [name, grants] : table().allowed()) {
     const auto colon = name.find(':');
@@ -27,7 +27,7 @@ TEST(PermissionTableTest, Grants119OperationsOf13Services) {
       EXPECT_TRUE(grant.local) << name;
     }
   }
-  EXPECT_EQ(table().allowed().size(), 119u);
+  EXPECT_EQ(table().allowed().size(), 122u);
   EXPECT_EQ(services, (std::set<std::string>{"app", "dialog", "event", "fs", "http", "image", "menu", "opener", "path",
                                              "resources", "tray", "webview", "window"}));
   EXPECT_TRUE(table().denied().empty());
@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GrantCase{"fs:read_text_file", 2, 0}, GrantCase{"fs:read_file", 1, 0},
                       GrantCase{"fs:write_text_file", 1, 0}, GrantCase{"fs:write_file", 1, 0},
                       GrantCase{"fs:read_dir", 2, 0}, GrantCase{"fs:exists", 2, 0}, GrantCase{"fs:mkdir", 2, 0},
-                      GrantCase{"fs:remove", 1, 0}, GrantCase{"dialog:message", 3, 0},
+                      GrantCase{"fs:remove", 1, 0}, GrantCase{"fs:entry_kind", 1, 0},
+                      GrantCase{"fs:lock", 1, 0}, GrantCase{"fs:unlock", 1, 0}, GrantCase{"dialog:message", 3, 0},
                       GrantCase{"dialog:open", 2, 0}, GrantCase{"dialog:save", 2, 0},
                       GrantCase{"window:set_title", 1, 0}, GrantCase{"window:close", 1, 0},
                       GrantCase{"window:destroy", 1, 0}, GrantCase{"event:listen", 1, 0},

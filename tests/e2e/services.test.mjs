@@ -72,13 +72,26 @@ describe("host services", () => {
       assert.deepEqual(readFileSync(join(folder, "b.bin")), bytes);
       assert.deepEqual(await app.invoke("fs:read_file", { path: `${folder}/b.bin` }), { ok: bytes.toString("base64") });
       const listed = (await app.invoke("fs:read_dir", { path: folder })).ok;
+      symlinkSync(join(folder, "pages"), join(folder, "linked"));
       assert.deepEqual(listed.sort((x, y) => x.name.localeCompare(y.name)), [
-        { name: "a.txt", isDirectory: false },
-        { name: "b.bin", isDirectory: false },
-        { name: "pages", isDirectory: true },
+        { name: "a.txt", isDirectory: false, isSymlink: false },
+        { name: "b.bin", isDirectory: false, isSymlink: false },
+        { name: "pages", isDirectory: true, isSymlink: false },
       ]);
+      const relisted = (await app.invoke("fs:read_dir", { path: folder })).ok;
+      assert.deepEqual(relisted.find((e) => e.name === "linked"), { name: "linked", isDirectory: false, isSymlink: true });
+      for (const [name, kind] of [["a.txt", "file"], ["pages", "directory"], ["linked", "symlink"], ["none", "missing"], ["a.txt/x", "missing"]]) {
+        assert.deepEqual(await app.invoke("fs:entry_kind", { path: `${folder}/${name}` }), { ok: kind }, name);
+      }
       assert.deepEqual(await app.invoke("fs:exists", { path: `${folder}/a.txt` }), { ok: true });
       assert.deepEqual(await app.invoke("fs:exists", { path: `${folder}/none` }), { ok: false });
+      assert.deepEqual(await app.invoke("fs:exists", { path: `${folder}/a.txt/.pending-save` }), { ok: false });
+      const lock = await app.invoke("fs:lock", { path: `${folder}/.quillary.lock` });
+      assert.equal(typeof lock.ok, "number", JSON.stringify(lock));
+      assert.match((await app.invoke("fs:lock", { path: `${folder}/.quillary.lock` })).error, /another program holds it/);
+      assert.deepEqual(await app.invoke("fs:unlock", { id: lock.ok }), { ok: null });
+      const again = await app.invoke("fs:lock", { path: `${folder}/.quillary.lock` });
+      assert.deepEqual(await app.invoke("fs:unlock", { id: again.ok }), { ok: null });
       assert.deepEqual(await app.invoke("fs:remove", { path: folder, recursive: true }), { ok: null });
       assert.equal(existsSync(folder), false);
     });

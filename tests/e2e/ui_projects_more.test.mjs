@@ -63,7 +63,8 @@ describe("projects on disk, more", () => {
       await waitFor(() => !existsSync(join(folder, "scene_p2.json")), 5000, "the deleted page's scene file to be removed");
 
       const names = readdirSync(folder).sort();
-      assert.deepEqual(names, ["_backups", "project.json", "scene_p1.json", "scene_p3.json"]);
+      // Beside the pages only the save's hidden lock file, which nothing reads as a page or backup.
+      assert.deepEqual(names, [".quillary.lock", "_backups", "project.json", "scene_p1.json", "scene_p3.json"]);
       const manifest = JSON.parse(readFileSync(join(folder, "project.json"), "utf8"));
       assert.equal(manifest.id, "f-e2e");
       assert.equal(manifest.name, "Harbour Book");
@@ -109,7 +110,7 @@ describe("projects on disk, more", () => {
       assert.match(backups[0], /^\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z$/);
       assert.match(readFileSync(join(folder, "_backups", backups[0], "scene_p1.json"), "utf8"), /New words/);
       assert.match(JSON.parse(readFileSync(join(folder, "scene_p1.json"), "utf8")).content, /New words again/);
-      assert.deepEqual(readdirSync(folder).sort(), ["_backups", "project.json", "scene_p1.json"]);
+      assert.deepEqual(readdirSync(folder).sort(), [".quillary.lock", "_backups", "project.json", "scene_p1.json"]);
       assert.deepEqual(readLog(app.messageLog), []);
     }, makeHome));
 

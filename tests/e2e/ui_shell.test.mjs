@@ -167,6 +167,9 @@ describe("shell", () => {
     for (const [what, name, reason] of [
       ["a DOCX file that is no archive", "broken.docx", /^Could not open the dropped file: \S/],
       ["a folder without a project", "empty-folder", /^Could not open the dropped file: No project found at the dropped path$/],
+      // Neither a project nor an importable document: looked into as a folder, where nothing can be.
+      ["a file of another kind", "report.odt", /^Could not open the dropped file: No project found at the dropped path$/],
+      ["a picture", "cover.png", /^Could not open the dropped file: No project found at the dropped path$/],
     ]) {
       it(`dropping ${what} shows a message box and stays on the start screen`, (t) =>
         inApp(t, {}, async (app, home) => {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <future>
 
 #include "platform/file_system.h"
@@ -162,6 +164,16 @@ TEST_F(FsServiceTest, RecursiveRemoveTakesLinksAwayWithoutFollowingThem) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "project")));
   EXPECT_EQ(slurp(root / "outside" / "precious.txt"), "keep me");
 
+  // Nor through a link as the folder that holds the path: what lies behind it stays.
+  fs::create_directories(root / "outside" / "2026-01-01T00-00-00-000Z");
+  spit(root / "outside" / "2026-01-01T00-00-00-000Z" / "project.json", "{}");
+  fs::create_directories(root / "book");
+  fs::create_directory_symlink(root / "outside", root / "book" / "_backups");
+  auto refused = call("remove", {{"path", (root / "book" / "_backups" / "2026-01-01T00-00-00-000Z").string()}, {"recursive", true}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("symbolic link"), std::string::npos) << refused.error().message;
+  EXPECT_EQ(slurp(root / "outside" / "2026-01-01T00-00-00-000Z" / "project.json"), "{}");
+
   // A link named as the path itself: the link goes, not the folder it points to.
   fs::create_directory_symlink(root / "outside", root / "alias");
   ASSERT_TRUE(call("remove", {{"path", (root / "alias").string()}, {"recursive", true}}).ok());
@@ -182,10 +194,9 @@ TEST_F(FsServiceTest, ExistsIsFalseOnlyWhenNothingIsThere) {
   EXPECT_EQ(call("exists", {{"path", (root / "file.txt").string()}}).value(), Json(true));
   EXPECT_EQ(call("exists", {{"path", root.string()}}).value(), Json(true));
   EXPECT_EQ(call("exists", {{"path", (root / "missing.qlp").string()}}).value(), Json(false));
-  // A file in the middle of the path cannot be looked through: an error, not false.
-  auto under_file = call("exists", {{"path", (root / "file.txt" / "child").string()}});
-  ASSERT_FALSE(under_file.ok());
-  EXPECT_NE(under_file.error().message.find("file.txt/child"), std::string::npos);
+  // Below a file nothing can be (ENOTDIR): false, as for a missing name.
+  EXPECT_EQ(call("exists", {{"path", (root / "file.txt" / "child").string()}}).value(), Json(false));
+  EXPECT_EQ(call("exists", {{"path", (root / "file.txt" / ".pending-save").string()}}).value(), Json(false));
 
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the no-access case needs a normal user";
   fs::create_directories(root / "closed");
@@ -204,7 +215,90 @@ TEST_F(FsServiceTest, MkdirAndReadDir) {
   ASSERT_TRUE(listed.ok());
   auto entries = listed.value();
   std::sort(entries.begin(), entries.end(), [](const Json& l, const Json& r) { return l["name"] < r["name"]; });
-  EXPECT_EQ(entries, Json::parse(R"([{"name":"b","isDirectory":true},{"name":"note.txt","isDirectory":false}])"));
+  EXPECT_EQ(entries, Json::parse(R"([{"name":"b","isDirectory":true,"isSymlink":false},)"
+                                 R"({"name":"note.txt","isDirectory":false,"isSymlink":false}])"));
+}
+
+TEST_F(FsServiceTest, LinksAreReportedAsLinksAndNeverFollowedByEntryKind) {
+  fs::create_directories(root / "outside");
+  spit(root / "file.txt", "x");
+  fs::create_directory_symlink(root / "outside", root / "dirlink");
+  fs::create_symlink(root / "file.txt", root / "filelink");
+  fs::create_symlink(root / "nowhere", root / "dangling");
+  ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+
+  auto listed = call("read_dir", {{"path", root.string()}});
+  ASSERT_TRUE(listed.ok());
+  std::map<std::string, std::pair<bool, bool>> seen;
+  for (const auto& e : listed.value()) seen[e["name"]] = {e["isDirectory"].get<bool>(), e["isSymlink"].get<bool>()};
+  EXPECT_EQ(seen["outside"], std::make_pair(true, false));
+  EXPECT_EQ(seen["dirlink"], std::make_pair(false, true));
+  EXPECT_EQ(seen["filelink"], std::make_pair(false, true));
+  EXPECT_EQ(seen["dangling"], std::make_pair(false, true));
+  EXPECT_EQ(seen["file.txt"], std::make_pair(false, false));
+
+  const std::pair<fs::path, const char*> cases[] = {
+      {root / "file.txt", "file"},        {root / "outside", "directory"},   {root / "outside/", "directory"},
+      {root / "dirlink", "symlink"},      {root / "dirlink/", "symlink"},    {root / "filelink", "symlink"},
+      {root / "dangling", "symlink"},     {root / "pipe", "other"},          {root / "missing", "missing"},
+      {root / "file.txt" / "x", "missing"},
+  };
+  for (const auto& [path, kind] : cases) {
+    auto answer = call("entry_kind", {{"path", path.string()}});
+    ASSERT_TRUE(answer.ok()) << path << ": " << answer.error().message;
+    EXPECT_EQ(answer.value(), Json(kind)) << path;
+  }
+}
+
+TEST_F(FsServiceTest, ALockIsHeldAgainstASecondProcessUntilReleasedOrThatProcessEnds) {
+  const std::string lock = (root / ".quillary.lock").string();
+  int ready[2], finish[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(finish), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another program: takes the lock, says so, holds it until told to end.
+    close(ready[0]);
+    close(finish[1]);
+    auto files = platform::create_file_system();
+    auto held = files->lock_file(lock);
+    const char answer = held ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) _exit(2);
+    char end;
+    if (read(finish[0], &end, 1) < 0) _exit(3);
+    _exit(0);  // ends holding it: the system releases it
+  }
+  close(ready[1]);
+  close(finish[0]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+
+  auto refused = call("lock", {{"path", lock}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("another program holds it"), std::string::npos) << refused.error().message;
+
+  close(finish[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(ready[0]);
+
+  // The lock file stays, yet blocks nothing once its holder is gone.
+  auto taken = call("lock", {{"path", lock}});
+  ASSERT_TRUE(taken.ok()) << taken.error().message;
+  EXPECT_FALSE(call("lock", {{"path", lock}}).ok()) << "a second holder in this program waits its turn too";
+  ASSERT_TRUE(call("unlock", {{"id", taken.value()}}).ok());
+  auto again = call("lock", {{"path", lock}});
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  service->page_loaded();  // a reloaded page cannot release what it held
+  EXPECT_TRUE(call("lock", {{"path", lock}}).ok());
+
+  fs::create_symlink(root / "elsewhere.lock", root / "linked.lock");
+  EXPECT_FALSE(call("lock", {{"path", (root / "linked.lock").string()}}).ok());
+  EXPECT_FALSE(fs::exists(root / "elsewhere.lock"));
+  EXPECT_FALSE(call("unlock", {{"id", "x"}}).ok());
 }
 
 TEST(BareFileName, AcceptsOnlyANameWithoutSeparatorsOrParentSteps) {

@@ -5,7 +5,12 @@ import { base64ToBytes, bytesToBase64 } from "./base64";
 export interface DirEntry {
   name: string;
   isDirectory: boolean;
+  /** The entry itself is a symbolic link (then never a folder, whatever it points to). */
+  isSymlink?: boolean;
 }
+
+/** What a path names, a symbolic link at its end not followed. */
+export type EntryKind = "missing" | "file" | "directory" | "symlink" | "other";
 
 export function readTextFile(path: string): Promise<string> {
   return invoke<string>("fs:read_text_file", { path });
@@ -30,8 +35,23 @@ export function readDir(path: string): Promise<DirEntry[]> {
   return invoke<DirEntry[]>("fs:read_dir", { path });
 }
 
+/// False also below a file: nothing can be there.
 export function exists(path: string): Promise<boolean> {
   return invoke<boolean>("fs:exists", { path });
+}
+
+export function entryKind(path: string): Promise<EntryKind> {
+  return invoke<EntryKind>("fs:entry_kind", { path });
+}
+
+/// Takes the exclusive lock of the lock file `path` (created when missing) without waiting; fails
+/// when another holder has it. Gives the id that `unlockFile` releases.
+export function lockFile(path: string): Promise<number> {
+  return invoke<number>("fs:lock", { path });
+}
+
+export async function unlockFile(id: number): Promise<void> {
+  await invoke("fs:unlock", { id });
 }
 
 export async function mkdir(path: string, options: { recursive?: boolean } = {}): Promise<void> {

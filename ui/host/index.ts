@@ -1,8 +1,22 @@
 export { isInShell, invoke, listen, HostError } from "./bridge";
 export type { HostEvent, Unlisten, QuillaryIpc } from "./bridge";
 export { bytesToBase64, base64ToBytes } from "./base64";
-export { readTextFile, readFile, writeTextFile, writeFile, readDir, exists, mkdir, remove, copyFile, rename } from "./fs";
-export type { DirEntry } from "./fs";
+export {
+  readTextFile,
+  readFile,
+  writeTextFile,
+  writeFile,
+  readDir,
+  exists,
+  entryKind,
+  lockFile,
+  unlockFile,
+  mkdir,
+  remove,
+  copyFile,
+  rename,
+} from "./fs";
+export type { DirEntry, EntryKind } from "./fs";
 export { message, openDialog, saveDialog } from "./dialog";
 export type { MessageKind, DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialog";
 export { setTitle, closeWindow, destroyWindow, onCloseRequested } from "./window";

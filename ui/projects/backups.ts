@@ -1,10 +1,11 @@
 // Backups of a project: beside a ".qlp" file in "<file>.backups", inside a project folder in
 // "_backups". Each backup is named by its UTC time, so sorting names sorts them by age.
-import { copyFile, exists, mkdir, readDir, remove, rename, type DirEntry } from "../host";
+import { copyFile, entryKind, exists, mkdir, readDir, readTextFile, remove, rename, type DirEntry } from "../host";
 import { backupNeeded, forgetNewestBackup, rememberBackupOfDisk, rememberOnDisk } from "./diskState";
-import { childPath, commitFolderFiles, completePendingSave } from "./folderSave";
+import { childPath, commitFolderFiles, completePendingSave, settleAll } from "./folderSave";
 import { withPathLock } from "./pathLock";
-import { PROJECT_MANIFEST_FILE, isQlpPath } from "./projectFormat";
+import { withProjectLock } from "./projectLock";
+import { PROJECT_MANIFEST_FILE, isQlpPath, isSceneFileName } from "./projectFormat";
 
 export { childPath } from "./folderSave";
 
@@ -12,11 +13,19 @@ export const BACKUP_DIR_NAME = "_backups";
 export const MAX_BACKUPS = 20;
 
 /**
+ * The name the program gives a backup (its UTC time); only entries of exactly this form are
+ * listed, counted, pruned or restored, so whatever else a user keeps in a backup folder stays.
+ */
+const TIME_NAME = "\\d{4}-\\d{2}-\\d{2}T\\d{2}-\\d{2}-\\d{2}-\\d{3}Z";
+const BACKUP_NAME_FORM = new RegExp(`^${TIME_NAME}$`);
+const QLP_BACKUP = new RegExp(`^${TIME_NAME}\\.qlp$`);
+
+/**
  * A folder backup is made under a hidden ".<name>.partial" name and renamed into place when whole,
  * so one cut short (a crash, a full disk) is never listed, restored or counted, and the next
  * pruning removes it. A file backup is one copy, which the host makes whole or not at all.
  */
-const PARTIAL = /^\.\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-\d{3}Z\.partial$/;
+const PARTIAL = new RegExp(`^\\.${TIME_NAME}\\.partial$`);
 
 export function singleFileBackupDir(projectFile: string): string {
   return `${projectFile}.backups`;
@@ -45,29 +54,64 @@ function sortedNames(names: string[]): string[] {
   return [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
 
+/** A plain file or folder of its own: a link is never taken for what it points to. */
+function isPlainFile(entry: DirEntry): boolean {
+  return !entry.isDirectory && entry.isSymlink !== true;
+}
+
+function isPlainFolder(entry: DirEntry): boolean {
+  return entry.isDirectory && entry.isSymlink !== true;
+}
+
 function isQlpBackup(entry: DirEntry): boolean {
-  return !entry.isDirectory && entry.name.endsWith(".qlp");
+  return isPlainFile(entry) && QLP_BACKUP.test(entry.name);
 }
 
 function isFolderBackup(entry: DirEntry): boolean {
-  return entry.isDirectory && entry.name !== "" && !PARTIAL.test(entry.name);
+  return isPlainFolder(entry) && BACKUP_NAME_FORM.test(entry.name);
 }
 
-async function backupEntries(dir: string): Promise<DirEntry[] | null> {
-  if (!(await exists(dir))) return null;
+/** The files a folder backup holds and a restore brings back: the manifest and the scene files. */
+function isProjectFile(entry: DirEntry): boolean {
+  return isPlainFile(entry) && (entry.name === PROJECT_MANIFEST_FILE || isSceneFileName(entry.name));
+}
+
+function linkedBackupFolder(dir: string): Error {
+  return new Error(`cannot use the backup folder ${dir}: it is a symbolic link, which is never followed for backups`);
+}
+
+/**
+ * The entries of a backup folder; null when there is none. A backup folder that is a link is
+ * never followed: `linked` says whether that fails ("fail") or counts as no folder ("skip").
+ */
+async function backupEntries(dir: string, linked: "fail" | "skip"): Promise<DirEntry[] | null> {
+  const kind = await entryKind(dir);
+  if (kind === "missing") return null;
+  if (kind === "symlink") {
+    if (linked === "skip") return null;
+    throw linkedBackupFolder(dir);
+  }
   return readDir(dir);
 }
 
-/** The files of a project folder that a backup holds: plain ".json" files directly inside it. */
+/** Makes sure the backup folder is there to write into; one that is a link cannot be written. Gives true when made now. */
+async function ensureBackupFolder(dir: string): Promise<boolean> {
+  const kind = await entryKind(dir);
+  if (kind === "symlink") throw linkedBackupFolder(dir);
+  if (kind !== "missing") return false;
+  await mkdir(dir, { recursive: true });
+  return true;
+}
+
+/** The files of a project folder that a backup holds: "project.json" and the scene files, no links. */
 export function backedUpFiles(entries: readonly DirEntry[]): string[] {
-  return entries.filter((e) => !e.isDirectory && e.name !== BACKUP_DIR_NAME && e.name.endsWith(".json")).map((e) => e.name);
+  return entries.filter(isProjectFile).map((e) => e.name);
 }
 
 /** Backs up a project file as "<name>.qlp" in its backup folder; the host's copy is whole or absent. */
 export async function backupSingleFile(projectFile: string): Promise<string> {
   const dir = singleFileBackupDir(projectFile);
-  const created = !(await exists(dir));
-  if (created) await mkdir(dir, { recursive: true });
+  const created = await ensureBackupFolder(dir);
   const target = childPath(dir, `${backupTimestamp()}.qlp`);
   try {
     await copyFile(projectFile, target);
@@ -82,7 +126,7 @@ export async function backupSingleFile(projectFile: string): Promise<string> {
 /** Backs up the ".json" files of a project folder (as listed in `entries`) into a new backup folder. */
 async function backupFolder(projectFolder: string, entries: readonly DirEntry[]): Promise<string> {
   const root = folderBackupDir(projectFolder);
-  if (!(await exists(root))) await mkdir(root, { recursive: true });
+  await ensureBackupFolder(root);
   let time = Date.now();
   let name = backupTimestamp(new Date(time));
   // A name of its own even for two backups within one millisecond, so no backup is mixed into another.
@@ -91,9 +135,8 @@ async function backupFolder(projectFolder: string, entries: readonly DirEntry[])
   await mkdir(partial, { recursive: true });
   const target = childPath(root, name);
   try {
-    for (const file of backedUpFiles(entries)) {
-      await copyFile(childPath(projectFolder, file), childPath(partial, file));
-    }
+    // The copies go out together; the host makes and flushes them side by side.
+    await settleAll(backedUpFiles(entries), (file) => copyFile(childPath(projectFolder, file), childPath(partial, file)));
     await rename(partial, target);
   } catch (error) {
     // What was copied goes now; should that fail too, the next pruning removes it.
@@ -136,10 +179,10 @@ export async function backupBeforeOverwrite(
 /** The project's backup names, newest first; [] without a backup folder. */
 export async function listBackups(projectPath: string): Promise<string[]> {
   if (isQlpPath(projectPath)) {
-    const entries = (await backupEntries(singleFileBackupDir(projectPath))) ?? [];
-    return sortedNames(entries.filter(isQlpBackup).map((e) => e.name.replace(/\.qlp$/i, ""))).reverse();
+    const entries = (await backupEntries(singleFileBackupDir(projectPath), "fail")) ?? [];
+    return sortedNames(entries.filter(isQlpBackup).map((e) => e.name.replace(/\.qlp$/, ""))).reverse();
   }
-  const entries = (await backupEntries(folderBackupDir(projectPath))) ?? [];
+  const entries = (await backupEntries(folderBackupDir(projectPath), "fail")) ?? [];
   return sortedNames(entries.filter(isFolderBackup).map((e) => e.name)).reverse();
 }
 
@@ -150,11 +193,12 @@ export async function listBackups(projectPath: string): Promise<string[]> {
 async function pruneLocked(projectPath: string, keep: number): Promise<void> {
   const single = isQlpPath(projectPath);
   const dir = single ? singleFileBackupDir(projectPath) : folderBackupDir(projectPath);
-  const entries = await backupEntries(dir);
+  // A linked backup folder is left alone here; the next backup reports it.
+  const entries = await backupEntries(dir, "skip");
   if (!entries) return;
   if (!single) {
     for (const entry of entries) {
-      if (entry.isDirectory && PARTIAL.test(entry.name)) await remove(childPath(dir, entry.name), { recursive: true });
+      if (isPlainFolder(entry) && PARTIAL.test(entry.name)) await remove(childPath(dir, entry.name), { recursive: true });
     }
   }
   const names = sortedNames(entries.filter(single ? isQlpBackup : isFolderBackup).map((e) => e.name));
@@ -181,38 +225,46 @@ export { pruneLocked as pruneBackupsLocked };
  */
 export async function restoreBackup(projectPath: string, name: string): Promise<void> {
   checkBackupName(name);
+  const notFound = () => new Error(`Backup not found: ${name}`);
+  if (!BACKUP_NAME_FORM.test(name)) throw notFound();
   await withPathLock(projectPath, async () => {
     if (isQlpPath(projectPath)) {
       const dir = singleFileBackupDir(projectPath);
-      const source = childPath(dir, `${name}.qlp`);
-      if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
-      if (await exists(projectPath)) await backupBeforeOverwrite(projectPath, null);
-      rememberOnDisk(projectPath, null);
-      await copyFile(source, projectPath);
+      const entries = (await backupEntries(dir, "fail")) ?? [];
+      if (!entries.some((e) => isQlpBackup(e) && e.name === `${name}.qlp`)) throw notFound();
+      await withProjectLock(projectPath, async () => {
+        if (await exists(projectPath)) await backupBeforeOverwrite(projectPath, null);
+        rememberOnDisk(projectPath, null);
+        await copyFile(childPath(dir, `${name}.qlp`), projectPath);
+      });
       return;
     }
-    const source = childPath(folderBackupDir(projectPath), name);
-    if (!(await exists(source))) throw new Error(`Backup not found: ${name}`);
-    await completePendingSave(projectPath);
-    const entries = await readDir(projectPath);
-    if (entries.some((e) => !e.isDirectory && e.name === PROJECT_MANIFEST_FILE)) {
-      await backupBeforeOverwrite(projectPath, null, entries);
-    }
-    const files = (await readDir(source)).filter((e) => !e.isDirectory).map((e) => e.name);
-    rememberOnDisk(projectPath, null);
-    await commitFolderFiles(
-      projectPath,
-      files.map((file) => ({ name: file, copyFrom: childPath(source, file) })),
-      [],
-    );
+    const root = folderBackupDir(projectPath);
+    const backups = (await backupEntries(root, "fail")) ?? [];
+    if (!backups.some((e) => isFolderBackup(e) && e.name === name)) throw notFound();
+    const source = childPath(root, name);
+    await withProjectLock(projectPath, async () => {
+      await completePendingSave(projectPath);
+      const entries = await readDir(projectPath);
+      if (entries.some((e) => isPlainFile(e) && e.name === PROJECT_MANIFEST_FILE)) {
+        await backupBeforeOverwrite(projectPath, null, entries);
+      }
+      // Only the project's own files come back, as text, through the same all-or-nothing change as a save.
+      const files = [];
+      for (const entry of await readDir(source)) {
+        if (isProjectFile(entry)) files.push({ name: entry.name, text: await readTextFile(childPath(source, entry.name)) });
+      }
+      rememberOnDisk(projectPath, null);
+      await commitFolderFiles(projectPath, files, []);
+    });
   });
 }
 
-const BACKUP_NAME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-(\d{2})/;
+const BACKUP_LABEL = /^(\d{4})-(\d{2})-(\d{2})T(\d{2})-(\d{2})-(\d{2})/;
 
 /** The date and time a backup name encodes, in the locale's form; any other name unchanged. */
 export function formatBackupName(name: string): string {
-  const m = BACKUP_NAME.exec(name);
+  const m = BACKUP_LABEL.exec(name);
   if (!m) return name;
   const [y, mo, d, h, mi, s] = m.slice(1).map(Number);
   const date = new Date(Date.UTC(y, mo - 1, d, h, mi, s));

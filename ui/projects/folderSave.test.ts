@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { listBackups } from "./backups";
+import { listBackups, restoreBackup } from "./backups";
 import { forgetDiskStates } from "./diskState";
 import { fakeHost, putFile } from "../testing/fakeHost";
 import { PENDING_SAVE_FILE } from "./folderSave";
@@ -35,7 +35,7 @@ function shown(loaded: LoadedProject | null): string {
 
 const OLD = "Old: s1=<p>old one</p> s2=<p>old two</p> s3=<p>old three</p>";
 const NEW = "New: s1=<p>new one</p> s3=<p>new three</p> s4=<p>new four</p>";
-const CHANGES = new Set(["write", "copy", "rename", "remove", "mkdir"]);
+const CHANGES = new Set(["write", "copy", "rename", "remove", "mkdir", "lock"]);
 
 let clock = Date.parse("2026-02-23T10:00:00.000Z");
 function tick(): void {
@@ -162,5 +162,81 @@ describe("backups cut short", () => {
     expect(kept).toHaveLength(20);
     expect(kept.at(-1)).toBe("2026-01-02T00-00-00-000Z");
     expect([...fakeHost.dirs].some((d) => d.includes(".partial"))).toBe(false);
+  });
+});
+
+describe("what a marker can prove", () => {
+  /** The folder as a save that died right after writing its marker left it. */
+  async function cutAfterMarker(): Promise<void> {
+    await arrangeOld("/p/book");
+    fakeHost.failCall = (op, path) => op === "rename" && !path.includes("/_backups/");
+    await saveProject("/p/book", ...newState()).catch(() => undefined);
+    fakeHost.failCall = () => false;
+    forgetDiskStates();
+    expect(fakeHost.files.has(`/p/book/${PENDING_SAVE_FILE}`)).toBe(true);
+  }
+  const staged = () => [...fakeHost.files.keys()].filter((f) => f.endsWith(".staged"));
+
+  it("replays a change whose staged files are all there, and one cut short halfway through its renames", async () => {
+    await cutAfterMarker();
+    expect(shown(await loadProject("/p/book"))).toBe(NEW);
+    await cutAfterMarker();
+    let renames = 0;
+    fakeHost.failCall = (op) => op === "rename" && ++renames > 2;
+    await expect(loadProject("/p/book")).rejects.toBeTruthy();
+    fakeHost.failCall = () => false;
+    expect(shown(await loadProject("/p/book"))).toBe(NEW);
+  });
+
+  it.each([
+    ["its staged files are gone (a copy without hidden files)", () => staged().forEach((f) => fakeHost.files.delete(f)), "is missing"],
+    ["a staged file holds other text", () => fakeHost.files.set(staged()[0], "{}"), "does not hold what the save wrote"],
+  ])("refuses a marker when %s, names the file, says what to do and changes nothing", async (_what, spoil, reason) => {
+    await cutAfterMarker();
+    spoil();
+    const before = new Map(fakeHost.files);
+    const refused = loadProject("/p/book");
+    await expect(refused).rejects.toThrow(`The unfinished save recorded in "/p/book/${PENDING_SAVE_FILE}" cannot be completed`);
+    await expect(refused).rejects.toThrow(reason);
+    await expect(refused).rejects.toThrow(`move "${PENDING_SAVE_FILE}" out of it`);
+    await expect(saveProject("/p/book", ...newState())).rejects.toThrow(/cannot be completed/);
+    expect(fakeHost.files).toEqual(before);
+  });
+
+  it("finishes a marker of the earlier form only while every staged file is there", async () => {
+    await cutAfterMarker();
+    const markerPath = `/p/book/${PENDING_SAVE_FILE}`;
+    const { renames, removals } = JSON.parse(fakeHost.files.get(markerPath)!);
+    fakeHost.files.set(markerPath, JSON.stringify({ renames, removals }));
+    const withAll = new Map(fakeHost.files);
+    fakeHost.files.delete(`/p/book/${renames[0][0]}`);
+    const before = new Map(fakeHost.files);
+    await expect(loadProject("/p/book")).rejects.toThrow(/is missing/);
+    expect(fakeHost.files).toEqual(before);
+    fakeHost.files = withAll;
+    expect(shown(await loadProject("/p/book"))).toBe(NEW);
+  });
+});
+
+describe("a backup holds the project's own files only", () => {
+  it("leaves hidden and other files out, so a restore brings back a folder that opens and saves", async () => {
+    await arrangeOld("/p/book");
+    putFile("/p/book/._project.json", "\u0000resource fork");
+    putFile("/p/book/._scene_s1.json", "\u0000resource fork");
+    putFile("/p/book/notes.json", "{}");
+    await saveProject("/p/book", ...newState());
+    const [newest] = await listBackups("/p/book");
+    const inBackup = [...fakeHost.files.keys()].filter((f) => f.startsWith(`/p/book/_backups/${newest}/`)).map((f) => f.slice(f.lastIndexOf("/") + 1));
+    expect(inBackup.sort()).toEqual(["project.json", "scene_s1.json", "scene_s2.json", "scene_s3.json"]);
+    // A backup made by an earlier version may hold such a file: the restore leaves it out too.
+    putFile(`/p/book/_backups/${newest}/._project.json`, "\u0000resource fork");
+    tick();
+    await restoreBackup("/p/book", newest);
+    // The old pages are back; a scene file made after the backup stays, as restores leave them.
+    expect(shown(await loadProject("/p/book"))).toBe(`${OLD} s4=<p>new four</p>`);
+    expect(fakeHost.files.has("/p/book/._project.json")).toBe(true); // the user's own file, untouched
+    tick();
+    await saveProject("/p/book", ...newState());
+    expect(shown(await loadProject("/p/book"))).toBe(NEW);
   });
 });

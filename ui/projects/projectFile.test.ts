@@ -154,7 +154,7 @@ describe("saving and loading a project folder", () => {
   it("writes unsafe ids under encoded names and still loads them by their own id", async () => {
     await saveProject("/p/b", manifest(), [scene("<p>x</p>", "../../evil"), scene("<p>y</p>", "NUL")]);
     const names = [...fakeHost.files.keys()].filter((f) => f.startsWith("/p/b/"));
-    expect(names.every((n) => /^\/p\/b\/(project\.json|scene_[A-Za-z0-9_~-]+\.json)$/.test(n))).toBe(true);
+    expect(names.every((n) => /^\/p\/b\/(project\.json|scene_[A-Za-z0-9_~-]+\.json|\.quillary\.lock)$/.test(n))).toBe(true);
     const loaded = await loadProject("/p/b");
     expect(loaded?.scenes.map((s) => s.id).sort()).toEqual(["../../evil", "NUL"]);
   });

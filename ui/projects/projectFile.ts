@@ -7,6 +7,7 @@ import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked }
 import { backupNeeded, rememberOnDisk } from "./diskState";
 import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";
 import { withPathLock } from "./pathLock";
+import { withProjectLock } from "./projectLock";
 import { measureSaveStep } from "./saveTiming";
 import {
   PROJECT_MANIFEST_FILE,
@@ -63,6 +64,10 @@ function folderState(entries: readonly DirEntry[], files: ReadonlyMap<string, st
 
 async function saveFolder(folder: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
   if (!(await exists(folder))) await mkdir(folder, { recursive: true });
+  await withProjectLock(folder, () => writeFolder(folder, manifest, scenes));
+}
+
+async function writeFolder(folder: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
   // An earlier save cut short after its marker is finished first, so the backup takes a whole project.
   await completePendingSave(folder);
   const entries = await readDir(folder);
@@ -82,6 +87,7 @@ async function saveFolder(folder: string, manifest: ProjectManifest, scenes: rea
   await commitFolderFiles(folder, [...files].map(([name, text]) => ({ name, text })), stale);
   const after = entries.filter((e) => !stale.includes(e.name));
   rememberOnDisk(folder, folderState(after, files));
+  await afterWrite("Pruning backups", () => pruneBackupsLocked(folder, MAX_BACKUPS));
 }
 
 async function saveSingleFile(path: string, manifest: ProjectManifest, scenes: readonly SceneRecord[]): Promise<void> {
@@ -111,11 +117,16 @@ export async function saveProject(path: string, manifest: ProjectManifest, scene
   manifest.lastModified = new Date().toISOString();
   if (!Array.isArray(manifest.tree)) manifest.tree = [];
   await withPathLock(path, async () => {
-    if (isQlpPath(path)) await saveSingleFile(path, manifest, scenes);
-    else await saveFolder(path, manifest, scenes);
-    const start = performance.now();
-    await afterWrite("Pruning backups", () => pruneBackupsLocked(path, MAX_BACKUPS));
-    measureSaveStep("prune", start);
+    if (isQlpPath(path)) {
+      await withProjectLock(path, async () => {
+        await saveSingleFile(path, manifest, scenes);
+        const start = performance.now();
+        await afterWrite("Pruning backups", () => pruneBackupsLocked(path, MAX_BACKUPS));
+        measureSaveStep("prune", start);
+      });
+    } else {
+      await saveFolder(path, manifest, scenes);
+    }
   });
 }
 

@@ -78,19 +78,22 @@ describe("the bridge traffic of a save", () => {
     vi.setSystemTime(Date.parse("2026-02-23T10:01:00.000Z"));
     const unchanged = await measureSave();
     // Same state as on disk: no backup and no look for one; the pruning finds no backup folder.
-    expect(unchanged.commands).toEqual(["fs:write_text_file", "fs:exists"]);
+    // The save holds the project's lock throughout.
+    expect(unchanged.commands).toEqual(["fs:lock", "fs:write_text_file", "fs:entry_kind", "fs:unlock"]);
 
     vi.setSystemTime(Date.parse("2026-02-23T10:02:00.000Z"));
     useEditorStore.setState({ content: "<p>a changed first page</p>" });
     const changed = await measureSave();
     expect(changed.commands).toEqual([
+      "fs:lock",
       "fs:exists",
-      "fs:exists",
+      "fs:entry_kind",
       "fs:mkdir",
       "fs:copy_file",
       "fs:write_text_file",
-      "fs:exists",
+      "fs:entry_kind",
       "fs:read_dir",
+      "fs:unlock",
     ]);
 
     for (const save of [unchanged, changed]) {

@@ -4,6 +4,7 @@
 // calls on folder descriptors, so a link met on the way is unlinked, never followed.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,17 @@ int remove_entry(int dir_fd, const char* name) {
   return ::unlinkat(dir_fd, name, AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
+/// The open lock file; closing it releases the lock.
+struct HeldLock final : FileLock {
+  explicit HeldLock(int descriptor) : fd(descriptor) {}
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  ~HeldLock() override {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   PosixFileSystem(std::shared_ptr<PosixCalls> calls, std::chrono::system_clock::time_point started)
@@ -240,12 +252,15 @@ class PosixFileSystem final : public FileSystem {
     while (const dirent* entry = readdir(dir.get())) {
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       bool is_directory = entry->d_type == DT_DIR;
+      bool is_symlink = entry->d_type == DT_LNK;
       if (entry->d_type == DT_UNKNOWN) {
         struct stat info {};
-        is_directory =
-            ::fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        if (::fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+          is_directory = S_ISDIR(info.st_mode);
+          is_symlink = S_ISLNK(info.st_mode);
+        }
       }
-      entries.push_back(DirEntry{entry->d_name, is_directory});
+      entries.push_back(DirEntry{entry->d_name, is_directory, is_symlink});
       errno = 0;
     }
     if (errno != 0) return failure("cannot read the folder", path, errno);
@@ -256,8 +271,42 @@ class PosixFileSystem final : public FileSystem {
     if (!is_valid_path(path)) return invalid_path(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return true;
-    if (errno == ENOENT) return false;
+    // Below a file nothing can be: as missing as a name that is not there.
+    if (errno == ENOENT || errno == ENOTDIR) return false;
     return failure("cannot check", path, errno);
+  }
+
+  Result<EntryKind> entry_kind(const std::string& requested) override {
+    if (!is_valid_path(requested)) return invalid_path(requested);
+    const std::string path = trim_trailing_separators(requested);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return EntryKind::missing;
+      return failure("cannot check", requested, errno);
+    }
+    if (S_ISLNK(info.st_mode)) return EntryKind::symlink;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISREG(info.st_mode)) return EntryKind::file;
+    return EntryKind::other;
+  }
+
+  Result<std::unique_ptr<FileLock>> lock_file(const std::string& path) override {
+    if (!is_valid_path(path)) return invalid_path(path);
+    auto lock = std::make_unique<HeldLock>(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (lock->fd < 0) {
+      if (errno == ELOOP) return link_refusal("lock", path);
+      return failure("cannot lock", path, errno);
+    }
+    struct stat info {};
+    if (::fstat(lock->fd, &info) != 0) return failure("cannot lock", path, errno);
+    if (!S_ISREG(info.st_mode)) return failure("cannot lock", path, EINVAL);
+    while (::flock(lock->fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return host_error("cannot lock " + path + ": another program holds it");
+      return failure("cannot lock", path, errno);
+    }
+    return std::unique_ptr<FileLock>(std::move(lock));
   }
 
   Status make_dir(const std::string& path, bool recursive) override {
@@ -282,8 +331,14 @@ class PosixFileSystem final : public FileSystem {
       if (::rmdir(path.c_str()) != 0) return failure("cannot remove", requested, errno);
       return ok_status();
     }
-    Fd parent(*m_calls, ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent) return failure("cannot remove", requested, errno);
+    // Nor through a link as the folder holding it: a linked backup folder is never emptied.
+    Fd parent(*m_calls, ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!parent) {
+      if (errno == ELOOP || errno == ENOTDIR)
+        return host_error("cannot remove " + requested +
+                          ": the folder holding it is a symbolic link, which a recursive removal never goes through");
+      return failure("cannot remove", requested, errno);
+    }
     if (const int error_number = remove_entry(parent.get(), base.c_str()); error_number != 0)
       return failure("cannot remove", requested, error_number);
     return ok_status();
