@@ -57,7 +57,7 @@ function sumOf(args: readonly FormulaArgument[]): number {
   let total = 0;
   for (const arg of args) {
     if (arg instanceof RangeValue) {
-      if (total === 0) total = arg.totals.sum;
+      if (total === 0) total = arg.sum();
       else for (const v of arg.values) total += numericArgValue(v) ?? 0;
     } else {
       const n = numericArgValue(arg);
