@@ -32,24 +32,22 @@ export function isFormula(text: string): boolean {
 /** Ranges of at least this many rows are read from kept column totals. */
 const TREE_ROWS = 16;
 
-/** Each compiled formula's work, with the sheet size it holds for. */
-const WORK = new WeakMap<CompiledFormula, { rowCount: number; columnCount: number; work: number }>();
-
 /**
  * The work one run of a formula asks for in a sheet of this size: its tokens,
  * and per area one unit and each cell it covers. A run reads each area at most
  * once, so this bounds its own work in any order of evaluation.
  */
 export function formulaWork(formula: CompiledFormula, rowCount: number, columnCount: number): number {
-  const kept = WORK.get(formula);
-  if (kept && kept.rowCount === rowCount && kept.columnCount === columnCount) return kept.work;
+  if (formula.workRows === rowCount && formula.workColumns === columnCount) return formula.work;
   let work = formula.cost;
   for (const area of formula.areas) {
     const width = Math.min(area.c2, columnCount - 1) - area.c1 + 1;
     const height = Math.min(area.r2, rowCount - 1) - area.r1 + 1;
     work += 1 + (width > 0 && height > 0 ? width * height : 0);
   }
-  WORK.set(formula, { rowCount, columnCount, work });
+  formula.work = work;
+  formula.workRows = rowCount;
+  formula.workColumns = columnCount;
   return work;
 }
 
@@ -422,6 +420,21 @@ export class SheetEvaluation implements FormulaContext {
       } catch {
         // The failure is shown when the walk reaches this cell.
       }
+    }
+  }
+
+  /**
+   * Evaluates a formula cell and keeps its outcome; `walk` first evaluates the
+   * cells it reads (needed unless they are known to be done).
+   */
+  settle(col: number, row: number, walk: boolean): void {
+    const key = this.key(col, row);
+    if (this.values[key] !== undefined || this.errors.has(key)) return;
+    try {
+      if (walk && this.findOpen(col, row) === row) this.prepare(col, row);
+      this.getCell(col, row);
+    } catch {
+      // Kept with the cell, and shown when the cell is displayed.
     }
   }
 

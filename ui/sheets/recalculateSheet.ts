@@ -134,15 +134,13 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     if (isFormula(previous.rows[Math.floor(key / width)][key % width])) formulaCount--;
     if (isFormula(text(key))) formulaCount++;
   }
-  // Reuse pays only when a good part of the sheet keeps its values: past half, the pass stops.
-  const most = previous.settled.length / 2;
-  let recomputed = 0;
   const kept: number[] = [];
+  const reread: number[] = [];
   for (const key of previous.settled) {
     if (dirty[key] === 1) continue;
     if (readsDirty(formulas[key]!)) {
       mark(key);
-      if (++recomputed > most) return evaluateSheetResult(rows, formulas);
+      reread.push(key);
     } else {
       kept.push(key);
     }
@@ -161,6 +159,11 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     if (isFormula(text(key))) open[key] = 1;
   }
   const evaluation = new SheetEvaluation(rows, { values, errors, open }, formulas, textTotal);
+  // The changed formulas first, each after the cells it now reads; then the
+  // formulas that read them in the order kept from the last evaluation, which
+  // puts each after the formulas it reads, so none has to look further.
+  for (const key of changed) if (open[key] === 1) evaluation.settle(key % width, Math.floor(key / width), true);
+  for (const key of reread) evaluation.settle(key % width, Math.floor(key / width), false);
   const shown = previous.shown.slice();
   for (let r = 0; r < height; r++) {
     let row: string[] | null = null;
