@@ -139,6 +139,15 @@ export function formatFormulaNumber(n: number): string {
   // An integer of at most 12 digits is its own rounding.
   if (Number.isInteger(n) && n < 1e12 && n > -1e12) return shortestNumberText(n);
   let text = n.toPrecision(12);
+  // From 10^-6 to below 10^12 the rounded digits come in fixed notation, laid out
+  // as the shortest text lays them out once the trailing zeros go.
+  if (text.indexOf("e") === -1) {
+    if (text.indexOf(".") === -1) return text;
+    let end = text.length;
+    while (text.charCodeAt(end - 1) === 48) end--;
+    if (text.charCodeAt(end - 1) === 46) end--;
+    return end === text.length ? text : text.slice(0, end);
+  }
   let sign = "";
   if (text.charCodeAt(0) === 45) {
     sign = "-";
