@@ -53,6 +53,20 @@ export function emptyQuery(): ColumnQuery {
   return { sum: 0, abs: 0, low: NO_NUMBERS, min: Infinity, max: -Infinity, count: 0, nonBlank: 0, pending: 0, errors: 0 };
 }
 
+/** Empties a query record for the next range. */
+export function resetQuery(q: ColumnQuery): ColumnQuery {
+  q.sum = 0;
+  q.abs = 0;
+  q.low = NO_NUMBERS;
+  q.min = Infinity;
+  q.max = -Infinity;
+  q.count = 0;
+  q.nonBlank = 0;
+  q.pending = 0;
+  q.errors = 0;
+  return q;
+}
+
 /** True when the query's sum is exactly the sum of its numbers added one by one from 0. */
 export function sumIsExact(q: ColumnQuery): boolean {
   if (q.count === 0) return true;

@@ -1,5 +1,5 @@
 // Turns a grid of cell texts into the grid of texts to show.
-import { ColumnTotals, emptyQuery, sumIsExact, type ColumnQuery } from "./columnTotals";
+import { ColumnTotals, emptyQuery, resetQuery, sumIsExact, type ColumnQuery } from "./columnTotals";
 import {
   DEPTH_ERROR,
   FormulaError,
@@ -53,19 +53,6 @@ export function formulaWork(formula: CompiledFormula, rowCount: number, columnCo
 
 /** One shared query record: a range's columns are added into it one after the other. */
 const QUERY = emptyQuery();
-
-function resetQuery(q: ColumnQuery): ColumnQuery {
-  q.sum = 0;
-  q.abs = 0;
-  q.low = emptyQuery().low;
-  q.min = Infinity;
-  q.max = -Infinity;
-  q.count = 0;
-  q.nonBlank = 0;
-  q.pending = 0;
-  q.errors = 0;
-  return q;
-}
 
 /** A range whose cells are all settled and none failing, answered from the column totals. */
 class TreeRange implements RangeSource {

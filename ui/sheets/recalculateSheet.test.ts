@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formulaGenerator, PLAIN, random } from "../testing/randomSheets";
+import { formulaGenerator, PLAIN, random, randomTallSheet } from "../testing/randomSheets";
 import { evaluateSheet } from "./evaluateSheet";
 import { recalculateSheet, type SheetResult } from "./recalculateSheet";
 
@@ -46,6 +46,31 @@ describe("recalculateSheet", () => {
     expect(edits).toBe(4000);
     // Most edits reach only part of the sheet, so the partial path is the one tested.
     expect(partial).toBeGreaterThan(edits / 3);
+  });
+
+  it("gives evaluateSheet's grid after each of 1,000 random edits of tall sheets of long ranges", () => {
+    const mismatches: string[] = [];
+    for (let seed = 1; seed <= 100 && mismatches.length < 3; seed++) {
+      const next = random(seed + 7000);
+      let rows = randomTallSheet(seed);
+      // New cell texts come from another tall sheet of the same kind.
+      const donor = randomTallSheet(seed + 5000);
+      let result = recalculateSheet(null, rows);
+      for (let edit = 0; edit < 10 && mismatches.length < 3; edit++) {
+        const r = Math.floor(next() * rows.length);
+        const c = Math.floor(next() * rows[0].length);
+        const from = donor[Math.floor(next() * donor.length)];
+        rows = rows.slice();
+        rows[r] = rows[r].slice();
+        rows[r][c] = from[Math.floor(next() * from.length)];
+        result = recalculateSheet(result, rows);
+        const expected = evaluateSheet(rows);
+        if (JSON.stringify(result.shown) !== JSON.stringify(expected)) {
+          mismatches.push(`seed ${seed} edit ${edit} (${r}, ${c}): ${JSON.stringify(rows)}\n got ${JSON.stringify(result.shown)}\n want ${JSON.stringify(expected)}`);
+        }
+      }
+    }
+    expect(mismatches).toEqual([]);
   });
 
   it.each([
