@@ -81,7 +81,7 @@ export class ColumnTotals {
   private readonly low: Int16Array;
   private readonly min: Float64Array;
   private readonly max: Float64Array;
-  readonly count: Uint32Array;
+  private readonly count: Uint32Array;
   private readonly nonBlank: Uint32Array;
   private readonly pending: Uint32Array;
   private readonly errors: Uint32Array;

@@ -325,11 +325,17 @@ export class SheetEvaluation implements FormulaContext {
     // A shorter range than one read before adds its own cells; a longer one goes on from there.
     const from = run.nextRow > r2 + 1 ? r1 : run.nextRow;
     let total = from === r1 ? 0 : run.sum;
-    for (let r = from; r <= r2; r++) {
-      for (let c = c1; c <= c2; c++) {
-        const tree = this.trees[c]!;
-        const leaf = tree.size + r;
-        if (tree.count[leaf] === 1) total += tree.sum[leaf];
+    // A leaf without a number holds +0, which changes no sum from +0 on (it is never -0).
+    if (c1 === c2) {
+      const tree = this.trees[c1]!;
+      const leaves = tree.sum;
+      for (let i = tree.size + from, end = tree.size + r2; i <= end; i++) total += leaves[i];
+    } else {
+      for (let r = from; r <= r2; r++) {
+        for (let c = c1; c <= c2; c++) {
+          const tree = this.trees[c]!;
+          total += tree.sum[tree.size + r];
+        }
       }
     }
     if (from !== r1 || run.nextRow === r1) {
