@@ -8,6 +8,7 @@ import {
   MAX_EVALUATION_DEPTH,
   MAX_FORMULA_WORK,
   MAX_SHEET_TEXT_LENGTH,
+  setTextRoom,
   SHEET_TEXT_EXHAUSTED,
   WORK_EXHAUSTED,
 } from "./formulaErrors";
@@ -201,6 +202,7 @@ export class SheetEvaluation implements FormulaContext {
     if (isFormula(text)) {
       this.inProgress[key] = 1;
       this.depth++;
+      const outerRoom = setTextRoom(MAX_SHEET_TEXT_LENGTH - this.textTotal);
       try {
         if (this.depth >= MAX_EVALUATION_DEPTH) {
           this.circular = true;
@@ -210,13 +212,11 @@ export class SheetEvaluation implements FormulaContext {
         if (formulaWork(formula, this.rowCount, this.columnCount) > MAX_FORMULA_WORK) throw WORK_EXHAUSTED;
         value = formula.run(this);
         if (typeof value === "string" && value.length > 0) {
-          if (this.textTotal + value.length > MAX_SHEET_TEXT_LENGTH) {
-            this.textLimited = true;
-            throw SHEET_TEXT_EXHAUSTED;
-          }
+          if (this.textTotal + value.length > MAX_SHEET_TEXT_LENGTH) throw SHEET_TEXT_EXHAUSTED;
           this.textTotal += value.length;
         }
       } catch (error) {
+        if (error === SHEET_TEXT_EXHAUSTED) this.textLimited = true;
         this.errors.set(key, error);
         this.settled.push(key);
         this.markVisited(col, row);
@@ -224,6 +224,7 @@ export class SheetEvaluation implements FormulaContext {
         this.trees[col]?.update(row);
         throw error;
       } finally {
+        setTextRoom(outerRoom);
         this.inProgress[key] = 0;
         this.depth--;
       }

@@ -71,6 +71,25 @@ export const MAX_FORMULA_WORK = 10_000_000;
  */
 export const MAX_SHEET_TEXT_LENGTH = 8 * 1024 * 1024;
 
+/**
+ * How much text the formula running now may still make before the sheet's
+ * formulas pass `MAX_SHEET_TEXT_LENGTH`; no limit outside a sheet evaluation.
+ * A text operation fails before it makes a longer text, so a sheet past its
+ * limit makes no more large texts only to drop them.
+ */
+let sheetTextRoom = Infinity;
+
+export function textRoom(): number {
+  return sheetTextRoom;
+}
+
+/** Sets the room for the formula about to run; gives the room before, to set back after it. */
+export function setTextRoom(room: number): number {
+  const before = sheetTextRoom;
+  sheetTextRoom = room;
+  return before;
+}
+
 export const DEPTH_ERROR = new FormulaDepthError();
 export const TEXT_TOO_LONG = new FormulaLimitError("Text longer than 32,767 characters");
 export const WORK_EXHAUSTED = new FormulaLimitError("Formula reads too many cells");

@@ -9,8 +9,8 @@
 // before the function. A syntax failure is compiled as an instruction that fails
 // where reading would have failed, after the code of the operands read before
 // it, and reading stops there, as evaluation would.
-import { DEPTH_ERROR, formulaError, MAX_EVALUATION_DEPTH, MAX_FORMULA_TEXT_LENGTH, TEXT_TOO_LONG } from "./formulaErrors";
-import { FORMULA_FUNCTIONS, type FormulaFunction } from "./formulaFunctions";
+import { DEPTH_ERROR, formulaError, MAX_EVALUATION_DEPTH } from "./formulaErrors";
+import { checkTextLength, FORMULA_FUNCTIONS, type FormulaFunction } from "./formulaFunctions";
 import {
   compactTokens,
   IDENT,
@@ -203,7 +203,7 @@ function executeFrom(base: number, code: readonly number[], constants: readonly 
       }
       case JOIN: {
         const text = coerceText(plain(stack[sp - 2])) + coerceText(plain(stack[sp - 1]));
-        if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+        checkTextLength(text.length);
         stack[--sp - 1] = text;
         break;
       }
