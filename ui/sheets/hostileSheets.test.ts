@@ -72,7 +72,11 @@ describe("hostile sheets", () => {
 
   it("4,000 upper-cased copies of a 32,767-character text stop at the sheet's text limit", () => {
     const rows = [["ab".repeat(16383) + "c", "=1+1"], ...Array.from({ length: 4000 }, () => ["=UPPER($A$1)", "=LEN(A1)"])];
+    // Past the limit a formula no longer makes a long text, not even one it would only measure.
+    rows.push(["=LEN(UPPER($A$1))", "=LEN(A1)"]);
     const out = evaluateSheet(rows);
+    expect(out[4001][0]).toBe("#ERROR!");
+    out.pop();
     const made = out.slice(1).filter(([cell]) => cell.length === 32767).length;
     expect(made).toBe(Math.floor(MAX_SHEET_TEXT_LENGTH / 32767));
     expect(out.slice(1 + made).every(([cell]) => cell === "#ERROR!")).toBe(true);
