@@ -1,8 +1,10 @@
 // The sheet grid in the real window: keystroke to the next frame while typing into a cell that
 // every formula of a 200 × 50 sheet depends on (and into one that about 250 formulas read), and frame times while scrolling a 2,000 × 50 sheet.
 // Each figure comes beside a reference from the same run: the same keystrokes in a plain text
-// field added to the page, and the frame times of the idle page.
-// Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/sheet_grid.mjs
+// field added to the page, a plain table scrolled the same way, and the frame times of the idle page.
+// Run the release build under a display, in a private network namespace:
+//   unshare --net -- bash -c 'ip link set lo up && QUILLARY_BIN=$PWD/build/quillary \
+//     xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- node bench/sheet_grid.mjs'
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";

@@ -1,6 +1,7 @@
 import { bench, describe } from "vitest";
 import { evaluateSheet as onePassEvaluate } from "../ui/testing/onePassFormulas/evaluateSheet";
 import { evaluateSheet } from "../ui/sheets/evaluateSheet";
+import { recalculateSheet } from "../ui/sheets/recalculateSheet";
 import { columnLetters } from "../ui/sheets/sheetContent";
 
 // 200 rows × 50 columns, every cell a formula: column A counts down the rows,
@@ -28,7 +29,34 @@ const reversed = grid.map((row) => [...row]).reverse().map((row) => row.reverse(
 let fresh = 0;
 const freshGrid = () => buildSheet(200, 50, `+${++fresh}*0`);
 
+// The sheet the grid types into: A1 a plain number that every formula reads.
+const typed = grid.map((row) => [...row]);
+typed[0][0] = "1";
+let typedResult = recalculateSheet(null, typed);
+let keys = 0;
+/** One keystroke in A1: the sheet computed again from the last evaluation. */
+function typeIntoA1(): void {
+  const rows = typed.slice();
+  rows[0] = typed[0].slice();
+  rows[0][0] = String(++keys % 10);
+  typedResult = recalculateSheet(typedResult, rows);
+}
+const suffixSums = Array.from({ length: 4000 }, (_, i) => [String(i + 1), `=SUM(A${i + 1}:A4000)`]);
+const longText = [["ab".repeat(16383) + "c"], ...Array.from({ length: 4000 }, () => ["=UPPER($A$1)"])];
+
 describe("evaluateSheet", () => {
+  bench("keystroke in A1 of the 200 × 50 sheet (all 10,000 formulas change), from the last evaluation", () => {
+    typeIntoA1();
+  });
+  bench("4,000 sums of every cell below =SUM(An:A4000)", () => {
+    evaluateSheet(suffixSums);
+  });
+  bench("reference: the one-pass evaluator on the same 4,000 sums", () => {
+    onePassEvaluate(suffixSums);
+  });
+  bench("4,000 =UPPER($A$1) over a 32,767-character text (ends at the sheet's text limit)", () => {
+    evaluateSheet(longText);
+  });
   bench("200 × 50 formulas referencing each other", () => {
     evaluateSheet(grid);
   });
@@ -50,7 +78,7 @@ describe("evaluateSheet", () => {
   bench("8,000 running sums =SUM(A$1:An)", () => {
     evaluateSheet(Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A$1:A${i + 1})`]));
   });
-  bench("8,000 sums of every cell below (ends in the work budget)", () => {
+  bench("8,000 sums of every cell below =SUM(An:A8000)", () => {
     evaluateSheet(Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A${i + 1}:A8000)`]));
   });
   bench("doubling chain =A1&A1 … over 31 cells (ends at the text cap)", () => {

@@ -59,6 +59,10 @@ describe("evaluateSheet conformance", () => {
     ["=-100000000000.5", {}, "-100000000001"],
     ["=10^400", {}, "#VALUE!"],
     ['=10^400&""', {}, "Infinity"],
+    // below the normal range the 12 rounded digits still show, not the nearest double's shortest text
+    ["=0.1^320", {}, "9.99988867183e-321"],
+    ["=2^-1074", {}, "4.94065645841e-324"],
+    ["=-(2^-1060)", {}, "-8.09477154146e-320"],
     // comparisons and conversions
     ['="abc"="ABC"', {}, "TRUE"],
     ['="10"=10', {}, "TRUE"],

@@ -33,7 +33,7 @@ export class FormulaDepthError extends Error {
   }
 }
 
-/** Raised when a formula would make a text longer than `MAX_FORMULA_TEXT_LENGTH`, or the work budget runs out. */
+/** Raised when a formula would make a text longer than `MAX_FORMULA_TEXT_LENGTH`, or pass another limit below. */
 export class FormulaLimitError extends Error {
   constructor(message: string) {
     super(message);
@@ -56,13 +56,41 @@ export const MAX_EVALUATION_DEPTH = 256;
 export const MAX_FORMULA_TEXT_LENGTH = 32767;
 
 /**
- * Work units one evaluation of a grid may spend: one per token of each formula
- * evaluated and one per cell a range reads. A normal sheet spends a small
- * fraction (200 × 50 formulas take about 250,000); past the budget every formula
- * not yet computed shows "#ERROR!". The budget is spent in well under a second.
+ * The most work one formula may ask for: one unit per token, and per range one
+ * unit and each cell it covers within the sheet. A formula over the limit shows
+ * "#ERROR!" without running, and so does every formula that reads it; the rest
+ * of the sheet is computed as usual. Known before the formula runs, so whether
+ * a formula fails never depends on the order the sheet is evaluated in.
  */
-export const MAX_EVALUATION_WORK = 5_000_000;
+export const MAX_FORMULA_WORK = 10_000_000;
+
+/**
+ * The most text the formulas of one sheet may make in all, in UTF-16 code units
+ * (16 MB): a formula whose text would pass it shows "#ERROR!". Plain cell texts
+ * do not count.
+ */
+export const MAX_SHEET_TEXT_LENGTH = 8 * 1024 * 1024;
+
+/**
+ * How much text the formula running now may still make before the sheet's
+ * formulas pass `MAX_SHEET_TEXT_LENGTH`; no limit outside a sheet evaluation.
+ * A text operation fails before it makes a longer text, so a sheet past its
+ * limit makes no more large texts only to drop them.
+ */
+let sheetTextRoom = Infinity;
+
+export function textRoom(): number {
+  return sheetTextRoom;
+}
+
+/** Sets the room for the formula about to run; gives the room before, to set back after it. */
+export function setTextRoom(room: number): number {
+  const before = sheetTextRoom;
+  sheetTextRoom = room;
+  return before;
+}
 
 export const DEPTH_ERROR = new FormulaDepthError();
 export const TEXT_TOO_LONG = new FormulaLimitError("Text longer than 32,767 characters");
-export const WORK_EXHAUSTED = new FormulaLimitError("Sheet too large to compute");
+export const WORK_EXHAUSTED = new FormulaLimitError("Formula reads too many cells");
+export const SHEET_TEXT_EXHAUSTED = new FormulaLimitError("Formulas make too much text");

@@ -1,5 +1,5 @@
 // The fifteen functions of the formula language.
-import { formulaError, MAX_FORMULA_TEXT_LENGTH, TEXT_TOO_LONG } from "./formulaErrors";
+import { formulaError, MAX_FORMULA_TEXT_LENGTH, SHEET_TEXT_EXHAUSTED, TEXT_TOO_LONG, textRoom } from "./formulaErrors";
 import {
   coerceNumber,
   coerceText,
@@ -20,10 +20,25 @@ export class MissingArgumentError extends Error {
   }
 }
 
-/** A text a formula makes, refused beyond the longest text a cell may hold. */
+/** Refuses a text of this length: beyond the longest text a cell may hold, or the room the sheet has left. */
+export function checkTextLength(length: number): void {
+  if (length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+  if (length > textRoom()) throw SHEET_TEXT_EXHAUSTED;
+}
+
+/** A text a formula makes, refused as `checkTextLength` says. */
 export function cappedText(text: string): string {
-  if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+  checkTextLength(text.length);
   return text;
+}
+
+/**
+ * A text's upper or lower case. Case conversion never shortens a text, so a
+ * text already too long is refused before its converted copy is made.
+ */
+function convertedCase(text: string, upper: boolean): string {
+  checkTextLength(text.length);
+  return cappedText(upper ? text.toUpperCase() : text.toLowerCase());
 }
 
 function single(args: readonly FormulaArgument[], index: number): FormulaValue {
@@ -57,7 +72,7 @@ function sumOf(args: readonly FormulaArgument[]): number {
   let total = 0;
   for (const arg of args) {
     if (arg instanceof RangeValue) {
-      if (total === 0) total = arg.totals.sum;
+      if (total === 0) total = arg.sum();
       else for (const v of arg.values) total += numericArgValue(v) ?? 0;
     } else {
       const n = numericArgValue(arg);
@@ -102,11 +117,11 @@ function concat(args: readonly FormulaArgument[]): string {
     if (arg instanceof RangeValue) {
       for (const v of arg.values) {
         text += coerceText(v);
-        if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+        checkTextLength(text.length);
       }
     } else {
       text += coerceText(arg);
-      if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+      checkTextLength(text.length);
     }
   }
   return text;
@@ -152,8 +167,8 @@ const FUNCTIONS: Record<string, FormulaFunction> = {
   },
   CONCAT: concat,
   CONCATENATE: concat,
-  UPPER: (args) => cappedText(textArgument(args).toUpperCase()),
-  LOWER: (args) => cappedText(textArgument(args).toLowerCase()),
+  UPPER: (args) => convertedCase(textArgument(args), true),
+  LOWER: (args) => convertedCase(textArgument(args), false),
   LEN: (args) => textArgument(args).length,
 };
 

@@ -9,8 +9,8 @@
 // before the function. A syntax failure is compiled as an instruction that fails
 // where reading would have failed, after the code of the operands read before
 // it, and reading stops there, as evaluation would.
-import { DEPTH_ERROR, formulaError, MAX_EVALUATION_DEPTH, MAX_FORMULA_TEXT_LENGTH, TEXT_TOO_LONG } from "./formulaErrors";
-import { FORMULA_FUNCTIONS, type FormulaFunction } from "./formulaFunctions";
+import { DEPTH_ERROR, formulaError, MAX_EVALUATION_DEPTH } from "./formulaErrors";
+import { checkTextLength, FORMULA_FUNCTIONS, type FormulaFunction } from "./formulaFunctions";
 import {
   compactTokens,
   IDENT,
@@ -53,6 +53,10 @@ export interface CompiledFormula {
   areas: CellArea[];
   /** The formula's token count, its work units per evaluation. */
   cost: number;
+  /** The formula's work in a sheet of `workRows` × `workColumns`, kept by the evaluator (-1 before). */
+  work: number;
+  workRows: number;
+  workColumns: number;
 }
 
 // Instructions; operands follow the opcode in the code list.
@@ -121,10 +125,32 @@ function numberTokenValue(text: string): number | undefined {
 
 const BINARY_CODES: Readonly<Record<string, number>> = { "+": ADD, "-": SUB, "*": MUL, "/": DIV, "%": MOD };
 
+/**
+ * The operand stack every run shares: a run starts where the runs it is nested
+ * in (a cell read that evaluates another formula) stand, and gives its part
+ * back when it ends, so running a formula allocates no stack of its own.
+ */
+const STACK: FormulaArgument[] = [];
+let stackTop = 0;
+/** Argument lists by count, reused: a function never runs a formula, so one list per count is never in use twice. */
+const ARGUMENTS: FormulaArgument[][] = [];
+
 /** Runs a compiled program against a context. */
 function execute(code: readonly number[], constants: readonly unknown[], ctx: FormulaContext): FormulaValue {
-  const stack: FormulaArgument[] = [];
-  let sp = 0;
+  const base = stackTop;
+  try {
+    return executeFrom(base, code, constants, ctx);
+  } finally {
+    // No run pushes more than it has instructions; let go of what this one held.
+    const end = Math.min(STACK.length, base + code.length + 1);
+    for (let i = base; i < end; i++) STACK[i] = "";
+    stackTop = base;
+  }
+}
+
+function executeFrom(base: number, code: readonly number[], constants: readonly unknown[], ctx: FormulaContext): FormulaValue {
+  const stack = STACK;
+  let sp = base;
   const n = code.length;
   for (let pc = 0; pc < n; ) {
     const op = code[pc++];
@@ -135,6 +161,8 @@ function execute(code: readonly number[], constants: readonly unknown[], ctx: Fo
       case CELL: {
         const col = code[pc++];
         const row = code[pc++];
+        // A formula this cell runs stacks above this run's part.
+        stackTop = sp;
         stack[sp++] = ctx.getCell(col, row);
         break;
       }
@@ -143,6 +171,7 @@ function execute(code: readonly number[], constants: readonly unknown[], ctx: Fo
         const r1 = code[pc++];
         const c2 = Math.min(code[pc++], ctx.columnCount - 1);
         const r2 = Math.min(code[pc++], ctx.rowCount - 1);
+        stackTop = sp;
         if (r1 > r2 || c1 > c2) stack[sp++] = new RangeValue([]);
         else if (ctx.getRange) stack[sp++] = ctx.getRange(c1, r1, c2, r2);
         else {
@@ -174,7 +203,7 @@ function execute(code: readonly number[], constants: readonly unknown[], ctx: Fo
       }
       case JOIN: {
         const text = coerceText(plain(stack[sp - 2])) + coerceText(plain(stack[sp - 1]));
-        if (text.length > MAX_FORMULA_TEXT_LENGTH) throw TEXT_TOO_LONG;
+        checkTextLength(text.length);
         stack[--sp - 1] = text;
         break;
       }
@@ -194,9 +223,15 @@ function execute(code: readonly number[], constants: readonly unknown[], ctx: Fo
       case CALL: {
         const fn = constants[code[pc++]] as FormulaFunction;
         const argc = code[pc++];
-        const args = stack.slice(sp - argc, sp);
+        let args = ARGUMENTS[argc];
+        if (args === undefined) args = ARGUMENTS[argc] = new Array<FormulaArgument>(argc);
+        for (let i = 0; i < argc; i++) args[i] = stack[sp - argc + i];
         sp -= argc;
-        stack[sp++] = fn(args);
+        try {
+          stack[sp++] = fn(args);
+        } finally {
+          for (let i = 0; i < argc; i++) args[i] = "";
+        }
         break;
       }
       case FAIL:
@@ -277,7 +312,14 @@ export class FormulaParser {
     this.comparison();
     if (!this.failed && this.pos < this.kinds.length) this.fail(formulaError("#VALUE!"));
     const { code, constants } = this;
-    return { run: (ctx) => execute(code, constants, ctx), areas: this.areas, cost: this.kinds.length + 1 };
+    return {
+      run: (ctx) => execute(code, constants, ctx),
+      areas: this.areas,
+      cost: this.kinds.length + 1,
+      work: -1,
+      workRows: -1,
+      workColumns: -1,
+    };
   }
 
   comparison(): void {
@@ -437,7 +479,7 @@ export function compileFormula(cellText: string): CompiledFormula {
   try {
     compiled = new FormulaParser(cellText.slice(1), NO_CELLS).compile();
   } catch (error) {
-    compiled = { run: failingRun(error), areas: [], cost: 1 };
+    compiled = { run: failingRun(error), areas: [], cost: 1, work: -1, workRows: -1, workColumns: -1 };
   }
   if (cellText.length <= COMPILED_TEXT_LIMIT) {
     if (COMPILED.size >= COMPILED_LIMIT) COMPILED.clear();

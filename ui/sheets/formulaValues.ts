@@ -46,33 +46,43 @@ export function addToTotals(totals: RangeTotals, v: FormulaValue): void {
   totals.count++;
 }
 
+/** Where a range read from kept partial results takes its values and aggregates. */
+export interface RangeSource {
+  values(): readonly FormulaValue[];
+  /** Count, smallest, largest and non-blank count; `sum` is not read. */
+  totals(): RangeTotals;
+  sum(): number;
+}
+
 /**
  * The values of a rectangle of cells, row by row; exists only as a function
- * argument. The values list is made only when a function asks for it, and the
- * evaluator may hand over the totals it already keeps for the range.
+ * argument. It holds either the values read, or a source that gives the
+ * aggregates without making the values list unless a function asks for it.
  */
 export class RangeValue {
   private list: readonly FormulaValue[] | undefined;
   private sums: RangeTotals | undefined;
-  private read: (() => readonly FormulaValue[]) | undefined;
+  private readonly source: RangeSource | undefined;
 
-  constructor(values: readonly FormulaValue[] | (() => readonly FormulaValue[]), totals?: RangeTotals) {
-    if (typeof values === "function") this.read = values;
-    else this.list = values;
-    this.sums = totals;
+  constructor(values: readonly FormulaValue[] | RangeSource) {
+    if (Array.isArray(values)) this.list = values;
+    else this.source = values as RangeSource;
   }
 
   get values(): readonly FormulaValue[] {
-    if (this.list === undefined) {
-      this.list = this.read ? this.read() : [];
-      this.read = undefined;
-    }
+    this.list ??= this.source!.values();
     return this.list;
   }
 
+  /** Count, smallest, largest and non-blank count of the values. */
   get totals(): RangeTotals {
-    if (this.sums === undefined) this.sums = totalsOf(this.values);
+    this.sums ??= this.source ? this.source.totals() : totalsOf(this.values);
     return this.sums;
+  }
+
+  /** The sum of the numbers `numericArgs` takes, added in range order from 0. */
+  sum(): number {
+    return this.source ? this.source.sum() : this.totals.sum;
   }
 }
 
@@ -119,16 +129,25 @@ export function numericArgs(args: readonly FormulaArgument[]): number[] {
  * rounds the exact binary value, a tie away from zero), then written in its
  * shortest form. Infinities and NaN show "#VALUE!".
  *
- * A decimal of at most 12 digits reads back from its nearest double unchanged,
- * so the shortest text of the rounded value is the rounded digits without their
- * trailing zeros; they are laid out here by the shortest-number-text rule rather
- * than parsed and printed again.
+ * The text is the rounded digits without their trailing zeros, laid out by the
+ * shortest-number-text rule. In the normal range that is what parsing and
+ * printing the rounded value would give; below it (0.1^320) the nearest double
+ * has fewer digits, and the 12 rounded digits still show (9.99988867183e-321).
  */
 export function formatFormulaNumber(n: number): string {
   if (!Number.isFinite(n)) return "#VALUE!";
   // An integer of at most 12 digits is its own rounding.
   if (Number.isInteger(n) && n < 1e12 && n > -1e12) return shortestNumberText(n);
   let text = n.toPrecision(12);
+  // From 10^-6 to below 10^12 the rounded digits come in fixed notation, laid out
+  // as the shortest text lays them out once the trailing zeros go.
+  if (text.indexOf("e") === -1) {
+    if (text.indexOf(".") === -1) return text;
+    let end = text.length;
+    while (text.charCodeAt(end - 1) === 48) end--;
+    if (text.charCodeAt(end - 1) === 46) end--;
+    return end === text.length ? text : text.slice(0, end);
+  }
   let sign = "";
   if (text.charCodeAt(0) === 45) {
     sign = "-";

@@ -1,9 +1,9 @@
-// Sheets built to blow up an evaluation: each evaluates within the text cap and
-// the work budget, and its page's words can still be counted (as every save does).
+// Sheets built to blow up an evaluation: each evaluates within the text caps and
+// the work limit, and its page's words can still be counted (as every save does).
 import { describe, expect, it } from "vitest";
 import { countContentWords } from "../projects/wordCount";
 import { evaluateSheet } from "./evaluateSheet";
-import { MAX_FORMULA_TEXT_LENGTH } from "./formulaErrors";
+import { MAX_FORMULA_TEXT_LENGTH, MAX_SHEET_TEXT_LENGTH } from "./formulaErrors";
 import { parseSheet, serializeSheet } from "./sheetContent";
 
 const column = (n: number, cell: (row: number) => string) => Array.from({ length: n }, (_, i) => [cell(i + 1)]);
@@ -52,14 +52,36 @@ describe("hostile sheets", () => {
     expect(check(evaluateSheet(rows))).toBe(true);
   });
 
-  it("8,000 sums of every cell below run out of budget with #ERROR! instead of freezing", () => {
-    // Each range starts on another row, so nothing is shared: 32 million cell reads in all.
-    const rows = Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A${i + 1}:A8000)`]);
+  it("8,000 sums of every cell below compute every cell, an unrelated formula among them", () => {
+    // Each range starts on another row: 32 million cells covered in all, read from kept column totals.
+    const rows = Array.from({ length: 8000 }, (_, i) => [String(i + 1), `=SUM(A${i + 1}:A8000)`, i === 4000 ? "=1+1" : ""]);
     const out = evaluateSheet(rows);
     const total = (from: number) => ((8000 + from) * (8000 - from + 1)) / 2;
-    expect(out[0][1]).toBe(String(total(1)));
-    expect(out[7999][1]).toBe("#ERROR!");
-    expect(out.every(([, cell], i) => cell === "#ERROR!" || cell === String(total(i + 1)))).toBe(true);
+    expect(out.every(([, cell], i) => cell === String(total(i + 1)))).toBe(true);
+    expect(out[4000][2]).toBe("2");
+  });
+
+  it("a formula asking for more than its work limit fails alone, with the formulas that read it", () => {
+    // 100 × 1,000 cells; the formula names that area 110 times, past 10 million cells.
+    const rows = Array.from({ length: 100 }, () => Array.from({ length: 1000 }, () => "1"));
+    rows[0] = [`=SUM(${Array.from({ length: 110 }, () => "B2:ALL100").join(",")})`, "=A1+1", "=1+1", "=SUM(B2:ALL100)"];
+    while (rows[0].length < 1000) rows[0].push("1");
+    const out = evaluateSheet(rows);
+    expect(out[0].slice(0, 4)).toEqual(["#ERROR!", "#ERROR!", "2", String(99 * 999)]);
+  });
+
+  it("4,000 upper-cased copies of a 32,767-character text stop at the sheet's text limit", () => {
+    const rows = [["ab".repeat(16383) + "c", "=1+1"], ...Array.from({ length: 4000 }, () => ["=UPPER($A$1)", "=LEN(A1)"])];
+    // Past the limit a formula no longer makes a long text, not even one it would only measure.
+    rows.push(["=LEN(UPPER($A$1))", "=LEN(A1)"]);
+    const out = evaluateSheet(rows);
+    expect(out[4001][0]).toBe("#ERROR!");
+    out.pop();
+    const made = out.slice(1).filter(([cell]) => cell.length === 32767).length;
+    expect(made).toBe(Math.floor(MAX_SHEET_TEXT_LENGTH / 32767));
+    expect(out.slice(1 + made).every(([cell]) => cell === "#ERROR!")).toBe(true);
+    expect(out[0][1]).toBe("2");
+    expect(out.slice(1).every(([, len]) => len === "32767")).toBe(true);
   });
 
   it.each([

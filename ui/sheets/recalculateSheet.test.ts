@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formulaGenerator, PLAIN, random } from "../testing/randomSheets";
+import { formulaGenerator, PLAIN, random, randomTallSheet } from "../testing/randomSheets";
 import { evaluateSheet } from "./evaluateSheet";
 import { recalculateSheet, type SheetResult } from "./recalculateSheet";
 
@@ -48,6 +48,31 @@ describe("recalculateSheet", () => {
     expect(partial).toBeGreaterThan(edits / 3);
   });
 
+  it("gives evaluateSheet's grid after each of 1,000 random edits of tall sheets of long ranges", () => {
+    const mismatches: string[] = [];
+    for (let seed = 1; seed <= 100 && mismatches.length < 3; seed++) {
+      const next = random(seed + 7000);
+      let rows = randomTallSheet(seed);
+      // New cell texts come from another tall sheet of the same kind.
+      const donor = randomTallSheet(seed + 5000);
+      let result = recalculateSheet(null, rows);
+      for (let edit = 0; edit < 10 && mismatches.length < 3; edit++) {
+        const r = Math.floor(next() * rows.length);
+        const c = Math.floor(next() * rows[0].length);
+        const from = donor[Math.floor(next() * donor.length)];
+        rows = rows.slice();
+        rows[r] = rows[r].slice();
+        rows[r][c] = from[Math.floor(next() * from.length)];
+        result = recalculateSheet(result, rows);
+        const expected = evaluateSheet(rows);
+        if (JSON.stringify(result.shown) !== JSON.stringify(expected)) {
+          mismatches.push(`seed ${seed} edit ${edit} (${r}, ${c}): ${JSON.stringify(rows)}\n got ${JSON.stringify(result.shown)}\n want ${JSON.stringify(expected)}`);
+        }
+      }
+    }
+    expect(mismatches).toEqual([]);
+  });
+
   it.each([
     ["a circle made and broken", [["1", "=A1+1"], ["=B1*2", "=A2"]], [[0, 0, "=A2"], [0, 0, "5"], [1, 1, "=B2"], [1, 1, "7"]]],
     ["a longer row or a new row", [["1", "=A1"]], [[0, 0, "2"]]],
@@ -65,20 +90,26 @@ describe("recalculateSheet", () => {
     expect(recalculateSheet(result, grown).shown).toEqual(evaluateSheet(grown));
   });
 
-  it("computes a sheet near the work budget whole, and gives its outcome", () => {
-    // 60 formulas each reading their own range of about 100,000 cells: past the budget.
-    const rows = Array.from({ length: 1000 }, (_, r) =>
-      Array.from({ length: 100 }, (_, c) => (r === 0 && c < 60 ? `=SUM(A${c + 2}:CV1000)` : String(c))),
-    );
+  it("computes a sheet whole when an edit takes its formulas' texts past the sheet's limit, and gives its outcome", () => {
+    // 256 upper-cased copies of a 32,767-character text come just under the limit.
+    const long = "ab".repeat(16383) + "c";
+    const rows = [[long, "=LOWER(C1)", "x"], ...Array.from({ length: 256 }, () => ["=UPPER($A$1)", "", ""])];
     let result = recalculateSheet(null, rows);
-    expect(result.reusable).toBe(false);
-    const edited = rows.slice();
-    edited[5] = rows[5].slice();
-    edited[5][3] = "9";
+    expect(result.reusable).toBe(true);
+    expect(result.shown[256][0]).toBe(long.toUpperCase());
+    // B1 now makes a long text too: evaluated whole, B1 (met first) gets it and the last copy fails.
+    const edited = [[long, "=LOWER(C1)", long], ...rows.slice(1)];
     result = recalculateSheet(result, edited);
     expect(result.partial).toBe(false);
+    expect(result.reusable).toBe(false);
+    expect(result.shown[0][1]).toBe(long);
+    expect(result.shown[256][0]).toBe("#ERROR!");
     expect(result.shown).toEqual(evaluateSheet(edited));
-    expect(result.shown[0]).toContain("#ERROR!");
+    // Nothing to start from after the limit was met: the next edit is evaluated whole too.
+    const shorter = [[long, "=LOWER(C1)", "y"], ...rows.slice(1)];
+    result = recalculateSheet(result, shorter);
+    expect(result.partial).toBe(false);
+    expect(result.shown).toEqual(evaluateSheet(shorter));
   });
 
   it("keeps the identity of rows that show nothing new", () => {

@@ -1,7 +1,6 @@
 // Evaluation of a sheet after an edit, reusing the evaluation before it: only the
 // changed cells and the formulas that read them, directly or through other
 // formulas, are computed again. The outcome is always that of `evaluateSheet`.
-import { MAX_EVALUATION_WORK } from "./formulaErrors";
 import { compileFormula, type CompiledFormula } from "./formulaParser";
 import type { FormulaValue } from "./formulaValues";
 import { displayGrid, isFormula, SheetEvaluation } from "./evaluateSheet";
@@ -12,7 +11,7 @@ export interface SheetResult {
   rows: SheetRows;
   /** The display grid, as `evaluateSheet` gives it. */
   shown: SheetRows;
-  /** Set when the values may be reused: no reference circle, and the work budget could not run out. */
+  /** Set when the values may be reused: no reference circle, and no formula failed for the sheet's text limit. */
   reusable: boolean;
   values: (FormulaValue | undefined)[];
   errors: Map<number, unknown>;
@@ -20,35 +19,14 @@ export interface SheetResult {
   settled: number[];
   /** Set when only part of the sheet was computed again. */
   partial: boolean;
-  /** The sum of the formulas' work bounds. */
-  bound: number;
+  /** The length of the texts the formulas made, in all. */
+  textTotal: number;
   /** Each formula cell's compiled formula, by key. */
   formulas: (CompiledFormula | undefined)[];
 }
 
 /** Past this many changed cells a whole evaluation is as quick. */
 const MAX_CHANGED = 64;
-
-/** Each compiled formula's work bound, with the sheet size it holds for. */
-const BOUNDS = new WeakMap<CompiledFormula, { rowCount: number; columnCount: number; bound: number }>();
-
-/**
- * The most work one run of a formula can spend in a sheet of this size: its
- * tokens, and per area one unit and each cell it covers. A run reads each area at
- * most once, so this holds in any order of evaluation.
- */
-function workBound(formula: CompiledFormula, rowCount: number, columnCount: number): number {
-  const kept = BOUNDS.get(formula);
-  if (kept && kept.rowCount === rowCount && kept.columnCount === columnCount) return kept.bound;
-  let bound = formula.cost;
-  for (const area of formula.areas) {
-    const width = Math.min(area.c2, columnCount - 1) - area.c1 + 1;
-    const height = Math.min(area.r2, rowCount - 1) - area.r1 + 1;
-    bound += 1 + (width > 0 && height > 0 ? width * height : 0);
-  }
-  BOUNDS.set(formula, { rowCount, columnCount, bound });
-  return bound;
-}
 
 /**
  * The whole evaluation of a sheet, kept for the next; `formulas` the compiled
@@ -60,7 +38,6 @@ export function evaluateSheetResult(rows: SheetRows, formulas?: (CompiledFormula
   for (const row of rows) if (Array.isArray(row) && row.length > columnCount) columnCount = row.length;
   const rowCount = rows.length;
   let count = 0;
-  let bound = 0;
   const compiled = formulas ?? new Array<CompiledFormula | undefined>(rowCount * columnCount);
   for (let r = 0; r < rowCount; r++) {
     const cells = rows[r];
@@ -69,15 +46,13 @@ export function evaluateSheetResult(rows: SheetRows, formulas?: (CompiledFormula
       const text = cells[c];
       if (!isFormula(text)) continue;
       count++;
-      const key = r * columnCount + c;
-      const formula = formulas ? formulas[key]! : (compiled[key] = compileFormula(text));
-      bound += workBound(formula, rowCount, columnCount);
+      if (!formulas) compiled[r * columnCount + c] = compileFormula(text);
     }
   }
   const evaluation = new SheetEvaluation(rows, undefined, compiled);
   const shown = displayGrid(rows, evaluation);
   const reusable =
-    !evaluation.circular && bound < MAX_EVALUATION_WORK && evaluation.settled.length === count && rows.every(Array.isArray);
+    !evaluation.circular && !evaluation.textLimited && evaluation.settled.length === count && rows.every(Array.isArray);
   return {
     rows,
     shown,
@@ -86,7 +61,7 @@ export function evaluateSheetResult(rows: SheetRows, formulas?: (CompiledFormula
     errors: evaluation.errors,
     settled: evaluation.settled,
     partial: false,
-    bound,
+    textTotal: evaluation.textTotal,
     formulas: compiled,
   };
 }
@@ -154,31 +129,18 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     return false;
   };
   for (const key of changed) mark(key);
-  // The changed cells' texts are the only ones whose bounds differ.
-  let bound = previous.bound;
   let formulaCount = previous.settled.length;
   for (const key of changed) {
-    const before = previous.rows[Math.floor(key / width)][key % width];
-    const after = text(key);
-    if (isFormula(before)) {
-      formulaCount--;
-      bound -= workBound(compileFormula(before), height, width);
-    }
-    if (isFormula(after)) {
-      formulaCount++;
-      bound += workBound(compileFormula(after), height, width);
-    }
+    if (isFormula(previous.rows[Math.floor(key / width)][key % width])) formulaCount--;
+    if (isFormula(text(key))) formulaCount++;
   }
-  if (bound >= MAX_EVALUATION_WORK) return evaluateSheetResult(rows, formulas);
-  // Reuse pays only when a good part of the sheet keeps its values: past half, the pass stops.
-  const most = previous.settled.length / 2;
-  let recomputed = 0;
   const kept: number[] = [];
+  const reread: number[] = [];
   for (const key of previous.settled) {
     if (dirty[key] === 1) continue;
     if (readsDirty(formulas[key]!)) {
       mark(key);
-      if (++recomputed > most) return evaluateSheetResult(rows, formulas);
+      reread.push(key);
     } else {
       kept.push(key);
     }
@@ -187,13 +149,21 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
   const values = previous.values.slice();
   const errors = new Map(previous.errors);
   const open = new Uint8Array(dirty.length);
+  let textTotal = previous.textTotal;
   for (let key = 0; key < dirty.length; key++) {
     if (dirty[key] !== 1) continue;
+    const old = values[key];
+    if (typeof old === "string" && isFormula(previous.rows[Math.floor(key / width)][key % width])) textTotal -= old.length;
     values[key] = undefined;
     errors.delete(key);
     if (isFormula(text(key))) open[key] = 1;
   }
-  const evaluation = new SheetEvaluation(rows, { values, errors, open }, formulas);
+  const evaluation = new SheetEvaluation(rows, { values, errors, open }, formulas, textTotal);
+  // The changed formulas first, each after the cells it now reads; then the
+  // formulas that read them in the order kept from the last evaluation, which
+  // puts each after the formulas it reads, so none has to look further.
+  for (const key of changed) if (open[key] === 1) evaluation.settle(key % width, Math.floor(key / width), true);
+  for (const key of reread) evaluation.settle(key % width, Math.floor(key / width), false);
   const shown = previous.shown.slice();
   for (let r = 0; r < height; r++) {
     let row: string[] | null = null;
@@ -208,6 +178,18 @@ export function recalculateSheet(previous: SheetResult | null | undefined, rows:
     }
     if (row) shown[r] = row;
   }
-  if (evaluation.circular || kept.length + evaluation.settled.length !== formulaCount) return evaluateSheetResult(rows, formulas);
-  return { rows, shown, reusable: true, values, errors, settled: kept.concat(evaluation.settled), partial: true, bound, formulas };
+  if (evaluation.circular || evaluation.textLimited || kept.length + evaluation.settled.length !== formulaCount) {
+    return evaluateSheetResult(rows, formulas);
+  }
+  return {
+    rows,
+    shown,
+    reusable: true,
+    values,
+    errors,
+    settled: kept.concat(evaluation.settled),
+    partial: true,
+    textTotal: evaluation.textTotal,
+    formulas,
+  };
 }

@@ -71,3 +71,44 @@ export function randomSheet(seed: number): string[][] {
     Array.from({ length: cols }, () => (next() < formulaShare ? formula() : PLAIN[Math.floor(next() * PLAIN.length)])),
   );
 }
+
+/** Numbers whose sums round differently in every order, and values the aggregates skip or fail on. */
+const MAGNITUDES = ["1e16", "-1e16", "1", "0.1", "0.2", "-0", "3", "2.5", "x", "", " ", "TRUE", "=0.1*3", "7", "-2", "1e-5"];
+/** Rare cells that make a whole range fail or overflow. */
+const RARE = ["1e308", "Infinity", "=1/0", "=A1"];
+const AGGREGATES = ["SUM", "AVERAGE", "MIN", "MAX", "COUNT", "COUNTA", "CONCAT"];
+
+/**
+ * A tall sheet (20 to 80 rows): columns of mixed magnitudes, a few formulas
+ * among them, and a last column of formulas over long ranges of the others,
+ * which the evaluator answers from kept column totals. Some ranges reach into
+ * the last column, so circles and ranges over formulas occur too.
+ */
+export function randomTallSheet(seed: number): string[][] {
+  const next = random(seed);
+  const rows = 20 + Math.floor(next() * 61);
+  const cols = 2 + Math.floor(next() * 4);
+  const formula = formulaGenerator(next, rows, cols);
+  const row = () => 1 + Math.floor(next() * (rows + 3));
+  const col = (last: number) => String.fromCharCode(65 + Math.floor(next() * last));
+  const aggregate = () => {
+    const name = AGGREGATES[Math.floor(next() * AGGREGATES.length)];
+    const top = row();
+    // Mostly ranges down to the last row (sums of every cell below), some running from the top.
+    const bottom = next() < 0.5 ? rows : next() < 0.5 ? top + Math.floor(next() * 30) : row();
+    const reach = next() < 0.1 ? cols : cols - 1;
+    const range = `${col(reach)}${next() < 0.3 ? 1 : top}:${col(reach)}${bottom}`;
+    // `&""` shows every digit of a number, not only the 12 of the display.
+    const roll = next();
+    return roll < 0.2 ? `=${name}(${range},${col(cols)}${row()})+0` : roll < 0.6 ? `=${name}(${range})&""` : `=${name}(${range})`;
+  };
+  return Array.from({ length: rows }, () =>
+    Array.from({ length: cols }, (_, c) => {
+      if (c === cols - 1) return next() < 0.9 ? aggregate() : formula();
+      const roll = next();
+      if (roll < 0.04) return formula();
+      if (roll < 0.05) return RARE[Math.floor(next() * RARE.length)];
+      return MAGNITUDES[Math.floor(next() * MAGNITUDES.length)];
+    }),
+  );
+}

@@ -54,9 +54,15 @@ export function numericArgs(args: FormulaArgument[]): number[] {
 /**
  * The display text of a number: rounded to 12 significant digits (toPrecision
  * rounds the exact binary value, a tie away from zero), then written in its
- * shortest form. Infinities and NaN show "#VALUE!".
+ * shortest form. Infinities and NaN show "#VALUE!". Every 12-digit decimal in
+ * the normal range reads back unchanged, so parsing and printing it drops only
+ * trailing zeros; below the normal range the nearest double has fewer digits,
+ * so there the digits are kept and only their trailing zeros dropped.
  */
 export function formatFormulaNumber(n: number): string {
   if (!Number.isFinite(n)) return "#VALUE!";
-  return shortestNumberText(Number(n.toPrecision(12)));
+  const rounded = n.toPrecision(12);
+  if (Math.abs(Number(rounded)) >= 2 ** -1022 || n === 0) return shortestNumberText(Number(rounded));
+  const [digits, exponent] = rounded.split("e");
+  return `${shortestNumberText(Number(digits))}e${exponent}`;
 }
