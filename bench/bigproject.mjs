@@ -20,6 +20,7 @@ import { writeBigProject } from "./makeBigProject.mjs";
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 3);
 const KEYS = Number(process.env.BENCH_KEYS ?? 60);
 const AFTER_MS = 3000; // frame gaps are watched this long after the first page is painted
+const IDLE_MS = 1000; // and this long before the click, with the new project idle
 const defaultBinary = resolve(REPO, "build-release-hooks/quillary");
 const binary = resolve(REPO, process.env.QUILLARY_BIN ?? defaultBinary);
 const PROJECTS = {
@@ -44,7 +45,8 @@ function ensureBuild() {
 
 /**
  * Clicks File ▸ Open (the dialog answers with the project) and times the click to the first frame
- * painted with the first page's text in the editor, then records every frame for AFTER_MS.
+ * painted with the first page's text in the editor, then records every frame for AFTER_MS; the frames
+ * of the second before the click are the reference.
  */
 async function timeOpen(app) {
   await clickButton(app, "Menu");
@@ -52,12 +54,15 @@ async function timeOpen(app) {
   await app.execute(
     `const after = arguments[0];
      const shown = () => (document.querySelector(".ProseMirror")?.textContent ?? "").startsWith("Scene 1 ");
-     const watch = (window.__benchOpen = { clicked: null, painted: null, frames: [], done: false });
+     const watch = (window.__benchOpen = { clicked: null, seen: null, painted: null, frames: [], done: false });
      document.addEventListener("click", (event) => { watch.clicked ??= event.timeStamp; }, { capture: true, once: true });
      const frame = (now) => {
+       watch.frames.push(now);
        if (watch.clicked !== null) {
-         watch.frames.push(now);
-         if (watch.painted === null && shown()) watch.painted = now;
+         // A frame callback runs before that frame's style, layout and paint: the frame that first
+         // holds the page is painted by the time the next callback runs.
+         if (watch.painted === null && watch.seen !== null) watch.painted = now;
+         if (watch.seen === null && shown()) watch.seen = now;
          if (watch.painted !== null && now - watch.painted > after) { watch.done = true; return; }
        }
        requestAnimationFrame(frame);
@@ -65,12 +70,24 @@ async function timeOpen(app) {
      requestAnimationFrame(frame);`,
     AFTER_MS,
   );
+  await sleep(IDLE_MS); // idle frames before the click: the reference for the gaps after
   await open.click();
   await waitFor(() => app.execute("return window.__benchOpen.done;"), 60_000, "the first page and the frames after it");
   const watch = await app.execute("return window.__benchOpen;");
-  const after = watch.frames.filter((t) => t >= watch.painted);
-  const gaps = after.slice(1).map((t, i) => t - after[i]);
-  return { openMs: watch.painted - watch.clicked, worstGapAfterMs: Math.max(...gaps) };
+  const worstGap = (frames) => {
+    let worst = { gap: 0, at: 0 };
+    for (let i = 1; i < frames.length; i++)
+      if (frames[i] - frames[i - 1] > worst.gap) worst = { gap: frames[i] - frames[i - 1], at: frames[i - 1] };
+    return worst;
+  };
+  const idle = worstGap(watch.frames.filter((t) => t < watch.clicked));
+  const after = worstGap(watch.frames.filter((t) => t >= watch.painted));
+  return {
+    openMs: watch.painted - watch.clicked,
+    worstGapAfterMs: after.gap,
+    worstGapStartsMs: after.at - watch.painted,
+    idleWorstGapMs: idle.gap,
+  };
 }
 
 /** Real key presses into the editor, each timed from its keydown to the next frame; the first one apart. */
@@ -110,6 +127,8 @@ for (let run = 0; run < runs; run++) {
 const rows = [
   ["File > Open click -> first page painted", "openMs"],
   ["worst frame gap in the 3 s after", "worstGapAfterMs"],
+  ["  ... starting this long after the paint", "worstGapStartsMs"],
+  ["reference: worst idle frame gap (1 s)", "idleWorstGapMs"],
   ["first key after opening -> next frame", "firstKeyMs"],
   ["keystroke -> next frame, median", "keyMedianMs"],
   ["keystroke -> next frame, p95", "keyP95Ms"],
