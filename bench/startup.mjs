@@ -83,10 +83,9 @@ async function measure(binary) {
          const paint = performance.getEntriesByName("first-contentful-paint")[0];
          if (!paint) return requestAnimationFrame(read);
          const mark = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime ?? null;
-       const resource = (end) => performance.getEntriesByType("resource").find((r) => r.name.includes("/assets/index-") && r.name.endsWith(end))?.responseEnd ?? null;
        done({ origin: performance.timeOrigin, responseEnd: nav.responseEnd, loaded: nav.loadEventEnd, painted: paint.startTime,
-              contentLoaded: nav.domContentLoadedEventEnd, evaluated: mark("entry-evaluated"), inPage: mark("start-screen-in-page"),
-              script: resource(".js"), style: resource(".css") });
+              contentLoaded: nav.domContentLoadedEventEnd, started: mark("entry-started"), evaluated: mark("entry-evaluated"), inPage: mark("start-screen-in-page"),
+});
        };
        read();`,
     );
@@ -98,9 +97,8 @@ async function measure(binary) {
     return {
       // The entry page has arrived and its first (document-start) script runs.
       firstScriptMs: page.origin + page.responseEnd - start,
-      styleFetchedMs: step(page.style, page.responseEnd),
-      scriptFetchedMs: step(page.script, page.responseEnd),
-      evaluatedMs: step(page.evaluated, page.responseEnd),
+      startedMs: step(page.started, page.responseEnd),
+      evaluatedMs: step(page.evaluated, page.started ?? page.responseEnd),
       contentLoadedMs: step(page.contentLoaded, page.evaluated ?? page.responseEnd),
       inPageMs: step(page.inPage, page.contentLoaded),
       paintAfterMs: page.painted - afterScript,
@@ -148,9 +146,8 @@ for (const [name, unit, key] of rows) {
 // Where the program's first screen spends its time after the first script (medians; each step from the
 // one before it; the fetches overlap the evaluation).
 const breakdown = [
-  ["style sheet fetched (from the first script)", "styleFetchedMs"],
-  ["entry script fetched (from the first script)", "scriptFetchedMs"],
-  ["entry script evaluated (from the first script)", "evaluatedMs"],
+  ["entry script fetched and parsed, its modules start", "startedMs"],
+  ["-> entry modules run (stores, views defined)", "evaluatedMs"],
   ["-> DOMContentLoaded", "contentLoadedMs"],
   ["-> start screen in the page (first render)", "inPageMs"],
   ["-> first paint (style, layout, paint)", "paintAfterMs"],

@@ -1,4 +1,5 @@
 // The interface's main module: every store is created by the imports above the bootstrap below.
+import "./startMark";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 // The AI store plugs its chat into the opening and saving of projects when it loads.
