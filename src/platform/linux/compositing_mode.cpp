@@ -9,9 +9,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <future>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace quillary::platform {
 namespace {
@@ -99,11 +101,23 @@ CompositingMode detect() {
   return choose_compositing(value, render_node, render_node ? read_gl_renderer() : std::nullopt);
 }
 
-std::mutex probe_mutex;
-std::shared_future<CompositingMode>& probe() {
-  static std::shared_future<CompositingMode> future;
-  return future;
+/// The probe's answer. Its thread is detached, so a GL driver that never answers holds up
+/// neither the start (the window waits kProbeWait at most) nor the exit.
+struct Probe {
+  std::mutex mutex;
+  std::condition_variable settled;
+  bool started = false;
+  std::optional<CompositingMode> mode;
+};
+
+/// Shared with the thread, which holds its own reference: it may outlive main.
+const std::shared_ptr<Probe>& probe() {
+  static const auto shared = std::make_shared<Probe>();
+  return shared;
 }
+
+/// How long the window waits for the probe before keeping the web view's default.
+constexpr auto kProbeWait = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -133,14 +147,27 @@ bool has_render_node(const char* dri_dir) {
 }
 
 void start_compositing_probe() {
-  std::lock_guard<std::mutex> lock(probe_mutex);
-  if (!probe().valid()) probe() = std::async(std::launch::async, &detect).share();
+  std::shared_ptr<Probe> shared = probe();
+  {
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->started) return;
+    shared->started = true;
+  }
+  std::thread([shared] {
+    const CompositingMode mode = detect();
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->mode = mode;
+    shared->settled.notify_all();
+  }).detach();
 }
 
 CompositingMode compositing_mode() {
   start_compositing_probe();
-  std::lock_guard<std::mutex> lock(probe_mutex);
-  return probe().get();
+  Probe& shared = *probe();
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  if (!shared.settled.wait_for(lock, kProbeWait, [&] { return shared.mode.has_value(); }))
+    return CompositingMode::Accelerated;
+  return *shared.mode;
 }
 
 }  // namespace quillary::platform

@@ -32,7 +32,8 @@ bool has_render_node(const char* dri_dir = "/dev/dri");
 /// overlaps the toolkit's start; `compositing_mode` waits for it. Idempotent.
 void start_compositing_probe();
 
-/// The mode for this run (the probe started if it was not yet). Main thread.
+/// The mode for this run (the probe started if it was not yet); a probe that has not answered
+/// within 300 ms keeps the web view's default. Main thread.
 CompositingMode compositing_mode();
 
 }  // namespace quillary::platform
