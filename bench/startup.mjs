@@ -13,7 +13,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { descendants, launch, makeHome, REPO, sleep } from "../tests/e2e/harness.mjs";
 
-const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 5);
+const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 7);
 const programBin = resolve(REPO, process.env.QUILLARY_BIN ?? "build/quillary");
 const bareBin = resolve(REPO, process.env.QUILLARY_BARE_BIN ?? "build-bench-bare/quillary");
 const ticksPerSecond = 100; // USER_HZ on Linux
@@ -82,15 +82,26 @@ async function measure(binary) {
          const nav = performance.getEntriesByType("navigation")[0];
          const paint = performance.getEntriesByName("first-contentful-paint")[0];
          if (!paint) return requestAnimationFrame(read);
-         done({ origin: performance.timeOrigin, responseEnd: nav.responseEnd, loaded: nav.loadEventEnd, painted: paint.startTime });
+         const mark = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime ?? null;
+       done({ origin: performance.timeOrigin, responseEnd: nav.responseEnd, loaded: nav.loadEventEnd, painted: paint.startTime,
+              contentLoaded: nav.domContentLoadedEventEnd, started: mark("entry-started"), evaluated: mark("entry-evaluated"), inPage: mark("start-screen-in-page"),
+});
        };
        read();`,
     );
     await sleep(1000); // let the first screen settle before measuring memory
     const pids = [app.pid, ...descendants(app.pid)];
+    // Steps after the first script, each from the one before (null where the page has no such step).
+    const step = (to, from) => (to === null || from === null ? null : to - from);
+    const afterScript = page.inPage ?? page.contentLoaded;
     return {
       // The entry page has arrived and its first (document-start) script runs.
       firstScriptMs: page.origin + page.responseEnd - start,
+      startedMs: step(page.started, page.responseEnd),
+      evaluatedMs: step(page.evaluated, page.started ?? page.responseEnd),
+      contentLoadedMs: step(page.contentLoaded, page.evaluated ?? page.responseEnd),
+      inPageMs: step(page.inPage, page.contentLoaded),
+      paintAfterMs: page.painted - afterScript,
       loadedMs: page.origin + page.loaded - start,
       paintedMs: page.origin + page.painted - start,
       rssMiB: pids.reduce((sum, p) => sum + rssKiB(p), 0) / 1024,
@@ -121,7 +132,8 @@ const rows = [
   ["resident memory (RSS sum)", "MiB", "rssMiB"],
   ["proportional memory (PSS sum)", "MiB", "pssMiB"],
 ];
-console.log(`start-up over ${runs} runs each, medians: ${programBin} beside the bare page ${bareBin}`);
+const load = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+console.log(`start-up over ${runs} runs each, medians: ${programBin} beside the bare page ${bareBin} (load ${load})`);
 for (const [name, unit, key] of rows) {
   const program = median(results.program.map((r) => r[key]));
   const bare = median(results.bare.map((r) => r[key]));
@@ -130,3 +142,20 @@ for (const [name, unit, key] of rows) {
     `${name.padEnd(38)} ${program.toFixed(0).padStart(5)} ${unit} (${spread(results.program)})   bare ${bare.toFixed(0).padStart(5)} ${unit} (${spread(results.bare)})   ratio ${(program / bare).toFixed(2)}`,
   );
 }
+
+// Where the program's first screen spends its time after the first script (medians; each step from the
+// one before it; the fetches overlap the evaluation).
+const breakdown = [
+  ["entry script fetched and parsed, its modules start", "startedMs"],
+  ["-> entry modules run (stores, views defined)", "evaluatedMs"],
+  ["-> DOMContentLoaded", "contentLoadedMs"],
+  ["-> start screen in the page (first render)", "inPageMs"],
+  ["-> first paint (style, layout, paint)", "paintAfterMs"],
+];
+console.log("program, after its first script:");
+for (const [name, key] of breakdown) {
+  const values = results.program.map((r) => r[key]).filter((v) => v !== null);
+  if (values.length) console.log(`  ${name.padEnd(48)} ${median(values).toFixed(0).padStart(5)} ms`);
+}
+const bareAfter = median(results.bare.map((r) => r.paintAfterMs));
+console.log(`bare page: DOMContentLoaded -> first paint ${bareAfter.toFixed(0)} ms`);

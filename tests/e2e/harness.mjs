@@ -288,14 +288,19 @@ export class Session {
     );
   }
 
-  /// Saves a screenshot of the window as `<name>.png` in the artifacts folder and returns its path and size.
+  /// Saves a screenshot of the window as `<name>.png` in the artifacts folder and returns its path and bytes.
+  /// The pixels are read from the X display (`capture_window.py`): without accelerated compositing, which
+  /// the program chooses where GL is software only, the driver's own screenshot never answers.
   async screenshot(name) {
-    const data = await withTimeout(this.driver.takeScreenshot(), CALL_TIMEOUT, "takeScreenshot");
     mkdirSync(ARTIFACTS, { recursive: true });
     const file = join(ARTIFACTS, `${name}.png`);
-    const bytes = Buffer.from(data, "base64");
-    writeFileSync(file, bytes);
-    return { file, bytes };
+    const pid = this.pid;
+    if (!pid) throw new Error("no program to take a screenshot of");
+    execFileSync("python3", [join(REPO, "tests/e2e/capture_window.py"), String(pid), file], {
+      encoding: "utf8",
+      timeout: CALL_TIMEOUT,
+    });
+    return { file, bytes: readFileSync(file) };
   }
 
   /// Ends the session, then the program and the driver, by process id.

@@ -136,6 +136,14 @@ describe("start screen", () => {
     expect(useSettingsStore.getState().settingsOpen).toBe(true);
   });
 
+  it("draws the example cards once its first frame is painted, and each opens its example", async () => {
+    render(<WelcomeView />);
+    expect(screen.queryByText("Example Book")).toBeNull(); // not in the first frame
+    fireEvent.click(await screen.findByText("Example Book"));
+    expect(useProjectStore.getState().currentProject?.name).toBe("Example Book");
+    expect(screen.getAllByText(/^Example /).length).toBeGreaterThan(1);
+  });
+
   it("shows the drop layer while files are dragged and opens the dropped project", async () => {
     render(<WelcomeView />);
     await act(async () => {});

@@ -2,6 +2,7 @@
 import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
 import logoUrl from "../../assets/logo.png";
+import { useAfterFirstPaint } from "../common/useAfterFirstPaint";
 import { useAppVersion } from "../common/useAppVersion";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { EXAMPLE_PROJECTS } from "./examples";
@@ -166,6 +167,7 @@ export interface WelcomeViewProps {
 export function WelcomeView({ defaultMode = "book", onOpenSettings, account, creator }: WelcomeViewProps = {}) {
   const [mode, setMode] = useState<WritingModeId>(defaultMode);
   const dragging = useFileDrop();
+  const examplesShown = useAfterFirstPaint();
   const openSettings = () => onOpenSettings?.();
 
   return (
@@ -237,7 +239,8 @@ export function WelcomeView({ defaultMode = "book", onOpenSettings, account, cre
               Open a ready-made project that shows how each mode and feature works — then make it yours.
             </p>
             <div className="mt-4 grid grid-cols-[repeat(auto-fill,minmax(230px,1fr))] gap-3">
-              {EXAMPLE_PROJECTS.map((example) => {
+              {/* Below the fold of the window at its start size: drawn after the first frame. */}
+              {examplesShown && EXAMPLE_PROJECTS.map((example) => {
                 const Icon = modeIcon(WRITING_MODES[example.mode].icon);
                 return (
                   <button

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/linux/compositing_mode.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/main_loop.h"
 
@@ -39,6 +40,8 @@ class GtkEventLoop final : public EventLoop {
 }  // namespace
 
 Result<std::unique_ptr<EventLoop>> create_event_loop(int& argc, char**& argv) {
+  // The web view's compositing mode needs a look at the GPU; it runs while the toolkit starts.
+  start_compositing_probe();
   if (!gtk_init_check(&argc, &argv)) return host_error("cannot open the display");
   return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>());
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/linux/compositing_mode.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/main_loop.h"
 
@@ -122,6 +123,9 @@ class GtkWebShell final : public WebShell {
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, kTestHooks || g_getenv("QUILLARY_CONSOLE"));
+    // GL in software only: compositing layers through it stalls frames for up to a second.
+    if (compositing_mode() == CompositingMode::Software)
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&GtkWebShell::on_decide_policy), this);
     g_signal_connect(m_view, "create", G_CALLBACK(&GtkWebShell::on_create), this);
