@@ -4,7 +4,7 @@
 # (Xvfb + a private D-Bus session + WebKitWebDriver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 
 jobs=$(nproc)
 
