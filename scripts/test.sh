@@ -12,6 +12,9 @@ echo "== build: released program"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_BUILD_TESTS=OFF -DQUILLARY_UI_DIST= >/dev/null
 ninja -C build -j "$jobs" quillary
 
+echo "== Debian package of the released program"
+node --test tests/package/
+
 echo "== build: test program (test hooks, local service hosts) and C++ tests"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLARY_TEST_HOOKS=ON -DQUILLARY_UI_DIST= \
   -DQUILLARY_SERVICE_HOSTS="$PWD/tests/e2e/service_hosts.test.json" >/dev/null
