@@ -356,7 +356,9 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
   let webdriver;
   try {
     const executor = new Executor(new HttpClient(driverProcess.url));
-    webdriver = await withTimeout(WebDriver.createSession(executor, capabilities), 60_000, "creating the session");
+    // createSession answers at once; the session (the program started and connected) is its promise.
+    webdriver = WebDriver.createSession(executor, capabilities);
+    await withTimeout(webdriver.getSession(), 60_000, "creating the session");
     await withTimeout(
       webdriver.manage().setTimeouts({ script: CALL_TIMEOUT, pageLoad: 60_000, implicit: 0 }),
       CALL_TIMEOUT,

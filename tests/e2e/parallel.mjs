@@ -28,12 +28,12 @@ function namespaceCommand() {
 
 // Each file drives a program with its web processes, a driver and a display: about two cores.
 const jobs = Math.max(1, Number(process.env.QUILLARY_E2E_JOBS) || Math.min(8, Math.floor(availableParallelism() / 2)));
-const namespace = jobs > 1 ? namespaceCommand() : null;
+const namespace = namespaceCommand();
 // Screenshots stay where they were (each run's TMPDIR is removed with it).
 const env = { ...process.env, QUILLARY_E2E_ARTIFACTS: process.env.QUILLARY_E2E_ARTIFACTS ?? join(tmpdir(), "quillary-e2e-artifacts") };
 
 if (!namespace) {
-  if (jobs > 1) console.log("# no network namespace can be made here: the files run one after another");
+  console.log("# no network namespace can be made here: the files run one after another");
   const serial = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--", "bash", join(E2E, "run.sh"), ...files], { stdio: "inherit", env });
   process.exit(serial.status ?? 1);
 }
