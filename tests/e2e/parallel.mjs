@@ -51,14 +51,41 @@ function summaryOf(output) {
   return counts;
 }
 
+// A file that has not ended after this many minutes is stopped and counts as failed.
+const FILE_LIMIT_MS = (Number(process.env.QUILLARY_E2E_FILE_MINUTES) || 15) * 60_000;
+const running = new Set();
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.on(signal, () => {
+    for (const child of running) stopGroup(child);
+    process.exit(1);
+  });
+}
+function stopGroup(child) {
+  try {
+    process.kill(-child.pid, "SIGKILL");
+  } catch {}
+}
+
 function runFile(file) {
   const started = Date.now();
   return new Promise((done) => {
-    const child = spawn(namespace[0], [...namespace.slice(1), "--", "bash", join(E2E, "isolated.sh"), file], { env, stdio: ["ignore", "pipe", "pipe"] });
+    // Its own process group, so that a file that hangs can be stopped with all it started.
+    const child = spawn(namespace[0], [...namespace.slice(1), "--", "bash", join(E2E, "isolated.sh"), file], { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+    running.add(child);
     let output = "";
     child.stdout.on("data", (chunk) => (output += chunk));
     child.stderr.on("data", (chunk) => (output += chunk));
-    child.on("close", (code, signal) => done({ file, code, signal, output, seconds: (Date.now() - started) / 1000 }));
+    const limit = setTimeout(() => {
+      output += `\n# stopped after ${FILE_LIMIT_MS / 60_000} minutes\n`;
+      stopGroup(child);
+    }, FILE_LIMIT_MS);
+    child.on("close", (code, signal) => {
+      clearTimeout(limit);
+      running.delete(child);
+      // What the session's bus started and left behind (the accessibility bus) ends with it.
+      stopGroup(child);
+      done({ file, code, signal, output, seconds: (Date.now() - started) / 1000 });
+    });
   });
 }
 
