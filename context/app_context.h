@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app_version.h"
 #include "embedded_asset_table.h"
 #include "permission_table.h"
 
@@ -37,7 +38,7 @@ struct MainWindowSettings {
 
 struct AppConfig {
   std::string product_name = "Quillary";
-  std::string version = "0.9.0";
+  std::string version = kAppVersion;  // the project version of CMakeLists.txt
   std::string identifier = "com.vantor.app";
   std::vector<MainWindowSettings> windows;
 };

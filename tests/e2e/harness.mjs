@@ -161,6 +161,24 @@ function exeOf(pid) {
   }
 }
 
+/// Our processes (the program, the web view's helpers) that run with `home` as their home: a
+/// program that ended by itself leaves its helpers orphaned, outside the driver's descendants, and
+/// they would go on writing into the home while it is removed.
+function helpersIn(home) {
+  const mark = `\0HOME=${home.HOME}\0`;
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (!isOurs(exeOf(Number(entry)))) continue;
+      if (`\0${readFileSync(`/proc/${entry}/environ`, "latin1")}`.includes(mark)) found.push(Number(entry));
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  return found;
+}
+
 /// Ends the given processes by id: SIGTERM, then SIGKILL after a grace period.
 export async function killPids(pids, graceMs = 3000) {
   const living = pids.filter(alive);
@@ -306,7 +324,7 @@ export class Session {
   /// Ends the session, then the program and the driver, by process id.
   async stop() {
     // Remembered processes only while they still run one of our executables: an id may be reused.
-    const programPids = [...this.helpers].filter((p) => alive(p) && isOurs(exeOf(p)));
+    const programPids = [...this.helpers, ...helpersIn(this.home)].filter((p) => alive(p) && isOurs(exeOf(p)));
     const pid = this.pid;
     if (pid) programPids.push(pid, ...descendants(pid));
     try {
@@ -361,7 +379,9 @@ export async function launch(home, { env = {}, args = [], binary = BIN, waitForP
   let webdriver;
   try {
     const executor = new Executor(new HttpClient(driverProcess.url));
-    webdriver = await withTimeout(WebDriver.createSession(executor, capabilities), 60_000, "creating the session");
+    // createSession answers at once; the session (the program started and connected) is its promise.
+    webdriver = WebDriver.createSession(executor, capabilities);
+    await withTimeout(webdriver.getSession(), 60_000, "creating the session");
     await withTimeout(
       webdriver.manage().setTimeouts({ script: CALL_TIMEOUT, pageLoad: 60_000, implicit: 0 }),
       CALL_TIMEOUT,

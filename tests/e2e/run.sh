@@ -40,6 +40,11 @@ if ! kill -0 "$keyring_pid" 2>/dev/null; then
   keyring_pid=""
 fi
 
+# The tests reach the page through WebDriver, not the accessibility bus: without the bridge the
+# program never waits for the bus's registry, whose start in a fresh session can stall for
+# minutes on a loaded machine (the program then hangs at start).
+export NO_AT_BRIDGE=1
+
 if [ $# -gt 0 ]; then
   files=("$@")
 else

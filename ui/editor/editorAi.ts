@@ -1,5 +1,6 @@
 // The AI requests of the editor's context menu. The AI module, which sits above the editor,
-// plugs its chat in here at start; until then the AI entries do nothing.
+// plugs its chat in here when the project layouts load (ui/ai/registerAi.ts comes with them), so
+// it is in place before any editor shows.
 import type { WritingModeId } from "../common/model";
 
 export interface EditorAiRequest {

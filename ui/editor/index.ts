@@ -4,8 +4,6 @@ export { useEditorInstanceStore } from "./editorInstanceStore";
 export type { EditorInstanceState } from "./editorInstanceStore";
 export { useTextEditor } from "./useTextEditor";
 export { TextEditorPane } from "./TextEditorPane";
-export { TextEditorView } from "./TextEditorView";
-export type { TextEditorViewProps } from "./TextEditorView";
 export { FormattingToolbar, ToolbarButton, ToolbarSeparator } from "./FormattingToolbar";
 export { FindReplaceBar } from "./FindReplaceBar";
 export { useEditorContextMenu } from "./useEditorContextMenu";

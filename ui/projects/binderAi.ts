@@ -1,5 +1,5 @@
-// The AI generators the binder files results from. The AI client plugs its
-// generators in here; until then both reject with a plain message.
+// The AI generators the binder files results from. The AI module, which sits above this folder,
+// plugs them in when the project layouts load (ui/ai/registerAi.ts), before any binder shows.
 import type { Character } from "../story/characters";
 import type { WritingModeId } from "../common/model";
 
@@ -13,11 +13,10 @@ export interface BinderGenerators {
   generateNextScene: (mode: WritingModeId) => Promise<GeneratedScene>;
 }
 
-const unavailable = () => Promise.reject(new Error("AI generation is not available yet"));
-
-let generators: BinderGenerators = { generateCharacter: unavailable, generateNextScene: unavailable };
+let generators: BinderGenerators | null = null;
 
 export function getBinderGenerators(): BinderGenerators {
+  if (!generators) throw new Error("The AI module has not registered the binder's generators");
   return generators;
 }
 

@@ -1,6 +1,6 @@
 // Opens whatever path the user hands to the program: a project file or folder, or a document or
-// sheet to import as a new project. The converters live with the exporter, above this folder: it
-// plugs them in with `setFileImporter` when it loads.
+// sheet to import as a new project. The converters live with the exporter, above this folder: the
+// root view plugs them in with `setFileImporter` when its module loads (ui/export/registerImporter.ts).
 import type { DialogFilter } from "../host";
 import { newId } from "../common/ids";
 import type { DocumentKind, DocumentMap, Project, ProjectDocument } from "../common/model";
@@ -82,7 +82,7 @@ export function importedProject(path: string, pages: readonly ImportedPage[]): {
 export async function openAnyPath(path: string): Promise<boolean> {
   const extension = fileExtension(path);
   if (!isImportExtension(extension)) return openProjectPath(path);
-  if (!importer) throw new Error(`Importing .${extension} files is not available yet`);
+  if (!importer) throw new Error("The importers have not been registered");
   const pages = await importer(path, extension);
   if (pages.length === 0) throw new Error("The file holds nothing to import");
   const { project, documents } = importedProject(path, pages);

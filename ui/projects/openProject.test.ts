@@ -120,7 +120,7 @@ describe("making a project the open one", () => {
     });
     await expect(openAnyPath("/d/book.xlsx")).rejects.toThrow("The workbook contains no sheets");
     setFileImporter(null);
-    await expect(openAnyPath("/d/notes.docx")).rejects.toThrow("Importing .docx files is not available yet");
+    await expect(openAnyPath("/d/notes.docx")).rejects.toThrow("The importers have not been registered");
     expect(state().currentProject?.id).toBe("prev");
     expect(useSavedStateStore.getState().isSaved).toBe(true);
   });

@@ -6,6 +6,7 @@ import essayQlp from "./fixtures/essay.qlp?raw";
 import { fakeHost, putFile } from "../testing/fakeHost";
 import { buildHydratedProject, hydrateProject } from "./hydrateProject";
 import type { Project } from "../common/model";
+import { setFileImporter } from "./openAnyPath";
 import { openProjectPath } from "./openProjectPath";
 import { openRecentProject, openRecentProjectReporting } from "./openRecentProject";
 import { loadProject } from "./projectFile";
@@ -51,6 +52,7 @@ beforeEach(() => {
   openPrevious();
 });
 afterEach(() => {
+  setFileImporter(null);
   useProjectStore.setState(useProjectStore.getInitialState(), true);
   useEditorStore.setState(useEditorStore.getInitialState(), true);
   useUIStore.setState(useUIStore.getInitialState(), true);
@@ -160,11 +162,12 @@ describe("every way of opening", () => {
     ["corrupt", "/d/p.qlp", /^Could not open the project: \S/],
     ["wrong format", "/d/p.qlp", /^Could not open the project: Not a valid Quillary/],
     ["no save time", "/d/p.qlp", /^Could not open the project: The project has no save time/],
-    ["an import nothing serves", "/d/notes.docx", /^Could not open the file: Importing \.docx files is not available yet$/],
+    ["failed import", "/d/notes.docx", /^Could not open the file: The document is damaged$/],
   ] as [string, string, RegExp][])(
     "Open File or Project of a %s file shows the reason, then starts a new project and binds nothing",
     async (name, path, text) => {
       if (name in CASES) CASES[name as Case]();
+      setFileImporter(() => Promise.reject(new Error("The document is damaged")));
       const bytes = fakeHost.files.get("/d/p.qlp");
       fakeHost.dialogAnswers = [path];
       await openFileOrProject("writer");

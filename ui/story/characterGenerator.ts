@@ -1,5 +1,5 @@
-// The AI's character generator, which the AI module plugs in at start. Until it does, the
-// character builder's "Generate with AI" asks nothing and adds nothing.
+// The AI's character generator, which the AI module plugs in when the project layouts load
+// (ui/ai/registerAi.ts). Without one the character builder's "Generate with AI" asks nothing.
 import type { WritingModeId } from "../common/model";
 import type { Character } from "./characters";
 
