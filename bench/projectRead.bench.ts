@@ -1,6 +1,6 @@
 import { bench, describe } from "vitest";
 import { buildHydratedProject } from "../ui/projects/hydrateProject";
-import { parseProjectFile } from "../ui/projects/projectFormat";
+import { parseProjectFile } from "../ui/projects/storage/projectFormat";
 
 // Reading a project file (parse, check, build the stores' view) beside `JSON.parse` of the same
 // text. Integer-like member names ("7", "2024") make the reader take its order-keeping path, since

@@ -51,6 +51,15 @@ describe("layer check", () => {
     ["projects/a.ts", "../../assets/logo.png", true],
     ["testing/a.ts", "../shell/App", true],
     ["projects/a.test.ts", "../shell/App", true],
+    ["projects/storage/a.ts", "../projectStore", false],
+    ["projects/storage/a.ts", "../../common/ids", true],
+    ["projects/a.ts", "./storage/projectFile", true],
+    ["projects/a.ts", "./binder/binderRules", false],
+    ["projects/binder/a.ts", "../start/welcomeActions", false],
+    ["projects/start/a.ts", "../binder/binderRules", true],
+    ["projects/start/a.ts", "../projectStore", true],
+    ["projects/start/a.ts", "../../settings/settingsStore", false],
+    ["settings/a.ts", "../projects/start/WelcomeView", true],
   ])("%s importing %s is allowed: %s", (path, specifier, allowed) => {
     expect(findLayerViolations([file(path, specifier)]).length === 0).toBe(allowed);
   });

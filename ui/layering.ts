@@ -8,7 +8,10 @@ export const LAYERS: readonly string[] = [
   "common",
   "sheets",
   "story",
+  "projects/storage",
   "projects",
+  "projects/binder",
+  "projects/start",
   "settings",
   "editor",
   "export",
@@ -46,8 +49,16 @@ function isTestFile(path: string): boolean {
   return /\.test\.[cm]?[jt]sx?$/.test(path);
 }
 
-/** The folder a ui/-relative path lies in: "" for files directly in ui/. */
+/**
+ * The layer a ui/-relative path lies in: the longest layer folder that holds it ("projects/binder"
+ * before "projects"), else its first folder; "" for files directly in ui/.
+ */
 function folderOf(path: string): string {
+  let best = "";
+  for (const layer of LAYERS) {
+    if (path.startsWith(`${layer}/`) && layer.length > best.length) best = layer;
+  }
+  if (best) return best;
   const slash = path.indexOf("/");
   return slash === -1 ? "" : path.slice(0, slash);
 }
@@ -88,7 +99,7 @@ export function findLayerViolations(files: readonly SourceFile[]): LayerViolatio
       const target = resolveRelative(file.path, specifier);
       if (target === null) continue;
       const first = target.split("/")[0];
-      const to = target.includes("/") || LAYERS.includes(first) || first === "testing" ? first : "";
+      const to = target.includes("/") ? folderOf(target) : LAYERS.includes(first) || first === "testing" ? first : "";
       if (to === from) continue;
       if (to === "testing") {
         violations.push({ from: file.path, specifier, reason: "only tests may use the test doubles" });

@@ -1,7 +1,7 @@
 // Plugs the AI features into the lower layers that offer them (the binder, the character builder,
 // the editor's context menu). Imported once, with the project layouts.
 import { setEditorAi } from "../editor/editorAi";
-import { setBinderGenerators } from "../projects/binderAi";
+import { setBinderGenerators } from "../projects/binder/binderAi";
 import { setCharacterGenerator } from "../story/characterGenerator";
 import { useAIStore } from "./aiStore";
 import { generateCharacter, generateNextScene } from "./generators";

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { getBinderGenerators } from "../projects/binderAi";
+import { getBinderGenerators } from "../projects/binder/binderAi";
 import { useAccountStore } from "./accountStore";
 import "./registerAi";
 import { requireSession } from "./requireSession";

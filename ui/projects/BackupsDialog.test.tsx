@@ -5,20 +5,20 @@ import { HostError } from "../host/bridge";
 import type { Project } from "../common/model";
 import { useProjectStore } from "./projectStore";
 
-vi.mock("./backups", () => ({
+vi.mock("./storage/backups", () => ({
   listBackups: vi.fn(async () => ["2026-02-23T10-15-30-123Z"]),
   restoreBackup: vi.fn(async () => {}),
   formatBackupName: (name: string) => `label of ${name}`,
 }));
-vi.mock("./projectFile", () => ({ loadProject: vi.fn(async () => ({ project: "loaded" })) }));
+vi.mock("./storage/projectFile", () => ({ loadProject: vi.fn(async () => ({ project: "loaded" })) }));
 vi.mock("./hydrateProject", () => ({ hydrateProject: vi.fn() }));
 
-const backups = await import("./backups");
-const { loadProject } = await import("./projectFile");
+const backups = await import("./storage/backups");
+const { loadProject } = await import("./storage/projectFile");
 const { hydrateProject } = await import("./hydrateProject");
 
 const { BackupsDialog, NO_PROJECT_TEXT } = await import("./BackupsDialog");
-const { showsLockSwitch } = await import("./backupsDialogRules");
+const { showsLockSwitch } = await import("./storage/backupsDialogRules");
 
 function openProject(path?: string): void {
   const project: Project = { id: "p", name: "Harbour", mode: "book", lastModified: "2026-01-01", tree: [], path };

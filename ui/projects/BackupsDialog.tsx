@@ -2,11 +2,11 @@
 import { useEffect, useState } from "react";
 import { LoaderCircle, Lock, RotateCcw, X } from "lucide-react";
 import { useUIStore } from "../common/uiStore";
-import { formatBackupName, listBackups, restoreBackup } from "./backups";
+import { formatBackupName, listBackups, restoreBackup } from "./storage/backups";
 import { errorText } from "../host/bridge";
-import { dialogPath, shownName, showsLockSwitch, showsOpenProject } from "./backupsDialogRules";
+import { dialogPath, shownName, showsLockSwitch, showsOpenProject } from "./storage/backupsDialogRules";
 import { hydrateProject } from "./hydrateProject";
-import { loadProject } from "./projectFile";
+import { loadProject } from "./storage/projectFile";
 import { useProjectStore } from "./projectStore";
 
 export const NO_PROJECT_TEXT =

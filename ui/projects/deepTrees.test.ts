@@ -5,7 +5,7 @@ import { MAX_TREE_DEPTH, type Project, type TreeNode } from "../common/model";
 import { fakeHost, putFile } from "../testing/fakeHost";
 import { asMap } from "../testing/maps";
 import { openProjectPath } from "./openProjectPath";
-import { checkTree, parseProjectFile, TREE_TOO_DEEP } from "./projectFormat";
+import { checkTree, parseProjectFile, TREE_TOO_DEEP } from "./storage/projectFormat";
 import { useProjectStore } from "./projectStore";
 import { DRAFT_STORAGE_KEY, readDraft } from "./recoveryDraft";
 import { subtreeHeight } from "./treeOperations";

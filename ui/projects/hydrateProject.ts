@@ -1,7 +1,7 @@
 // Putting a project read from disk into the stores.
 import { computeProgressPercent, layoutModeOf, type DocumentMap, type Project, type ProjectDocument, type TreeNode } from "../common/model";
 import { openProjectInStores } from "./openProject";
-import type { LoadedProject } from "./projectFormat";
+import type { LoadedProject } from "./storage/projectFormat";
 import { findNode } from "./treeOperations";
 import { getDefaultTreeForMode, getExpandableNodeIds, getFirstSelectedNodeId, getNodeIdsFromTree } from "./writingModes";
 

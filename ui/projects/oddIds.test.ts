@@ -6,8 +6,8 @@ import { useUIStore } from "../common/uiStore";
 import { fakeHost, putFile } from "../testing/fakeHost";
 import { localDateKey } from "../common/dates";
 import { openProjectPath } from "./openProjectPath";
-import { compactJson, formatJson, orderedEntries, parseJson } from "./orderedJson";
-import { serializeManifest, serializeProjectFile, serializeScene, type ProjectManifest, type SceneRecord } from "./projectFormat";
+import { compactJson, formatJson, orderedEntries, parseJson } from "./storage/orderedJson";
+import { serializeManifest, serializeProjectFile, serializeScene, type ProjectManifest, type SceneRecord } from "./storage/projectFormat";
 import { useProjectStore } from "./projectStore";
 import { readDraft, writeDraft } from "./recoveryDraft";
 import { useSavedStateStore } from "./savedState";
@@ -79,7 +79,7 @@ describe("odd ids and keys", () => {
     // Written once by the program itself, so the scene files carry the names it gives them.
     putFile("/d/folder/project.json", serializeManifest(manifest));
     useProjectStore.getState().setCurrentProject(null);
-    const { saveProject } = await import("./projectFile");
+    const { saveProject } = await import("./storage/projectFile");
     await saveProject("/d/folder", structuredClone(manifest), scenes);
     const before = new Map([...fakeHost.files].filter(([path]) => path.startsWith("/d/folder/") && !path.includes("_backups")));
     expect(await openProjectPath("/d/folder")).toBe(true);

@@ -10,11 +10,11 @@ import { hydrateProject } from "./hydrateProject";
 import { openAnyPath, setFileImporter } from "./openAnyPath";
 import { openProjectInStores } from "./openProject";
 import { openRecentProject } from "./openRecentProject";
-import { parseProjectFile } from "./projectFormat";
+import { parseProjectFile } from "./storage/projectFormat";
 import { useProjectStore, type ProjectState } from "./projectStore";
 import { restoreDraft, type RecoveryDraft } from "./recoveryDraft";
 import { useSavedStateStore } from "./savedState";
-import { openExample, openFileOrProject, startWriting } from "./welcomeActions";
+import { openExample, openFileOrProject, startWriting } from "./start/welcomeActions";
 import { asMap } from "../testing/maps";
 
 vi.mock("../host", async () => await import("../testing/fakeHost"));

@@ -3,7 +3,7 @@ import { layoutModeOf } from "../common/model";
 import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { openProjectInStores, reportOpenFailure } from "./openProject";
-import { loadProject } from "./projectFile";
+import { loadProject } from "./storage/projectFile";
 import { useProjectStore } from "./projectStore";
 import type { RecentProjectEntry } from "./recentProjects";
 import { findNode } from "./treeOperations";

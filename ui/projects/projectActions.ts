@@ -4,7 +4,7 @@ import { closeWindow } from "../host";
 import { useUIStore } from "../common/uiStore";
 import { hydrateProject } from "./hydrateProject";
 import { reportOpenFailure } from "./openProject";
-import { loadProject, pickProjectFile } from "./projectFile";
+import { loadProject, pickProjectFile } from "./storage/projectFile";
 import { useProjectStore } from "./projectStore";
 import { useSavedStateStore } from "./savedState";
 

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { MAX_TREE_DEPTH, type TreeNode } from "../common/model";
 import essayQlp from "./fixtures/essay.qlp?raw";
 import { buildHydratedProject } from "./hydrateProject";
-import { parseProjectFile, serializeProjectFile } from "./projectFormat";
+import { parseProjectFile, serializeProjectFile } from "./storage/projectFormat";
 
 /** A small seeded generator, so a failure can be replayed. */
 function random(seed: number): () => number {

@@ -3,10 +3,10 @@ import { safeLocalStorage } from "../common/safeLocalStorage";
 import { isJsonObject } from "../story/jsonRecords";
 import { DEFAULT_WRITING_MODE, withEntry, type DocumentMap, type Project, type ProjectDocument, type ProjectMetadata } from "../common/model";
 import { editorDocumentFor } from "./openPage";
-import { checkTree } from "./projectFormat";
+import { checkTree } from "./storage/projectFormat";
 import { useProjectStore } from "./projectStore";
 import { openProjectInStores } from "./openProject";
-import { compactJson, orderedEntries, parseJson } from "./orderedJson";
+import { compactJson, orderedEntries, parseJson } from "./storage/orderedJson";
 import { useSavedStateStore } from "./savedState";
 
 export const DRAFT_STORAGE_KEY = "vantor-draft";

@@ -5,7 +5,7 @@ import { Brain, ChartColumn, Triangle, type LucideIcon } from "lucide-react";
 import { getDocumentKind } from "../projects/documentKind";
 import type { WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
-import { treeIcon } from "../projects/treeIcons";
+import { treeIcon } from "../projects/binder/treeIcons";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FindReplaceBar, useEditorContextMenu, useTextEditor } from "./editorViews";
 import { chooseFocusZone } from "./focusZones";

@@ -2,7 +2,7 @@
 import { useCallback, useRef, useState } from "react";
 import { ChevronDown, Folder, Pencil, Plus } from "lucide-react";
 import type { Project } from "../common/model";
-import { ProjectTree } from "../projects/ProjectTree";
+import { ProjectTree } from "../projects/binder/ProjectTree";
 import { useProjectStore } from "../projects/projectStore";
 import { openRecentProjectReporting } from "../projects/openRecentProject";
 import { useProjectActions } from "./useProjectActions";

@@ -2,7 +2,7 @@
 // writing mode, the settings gear), and runs the sign-in check once at start.
 import { useEffect, type ReactNode } from "react";
 import { useAccountStore } from "../ai/accountStore";
-import { WelcomeView } from "../projects/WelcomeView";
+import { WelcomeView } from "../projects/start/WelcomeView";
 import { useSettingsStore } from "../settings/settingsStore";
 
 const openAccount = () => useAccountStore.getState().setAccountModalOpen(true);

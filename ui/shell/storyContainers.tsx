@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { useAIStore } from "../ai/aiStore";
 import { systemClipboard } from "../editor/clipboardCommands";
 import { useEditorStore } from "../common/editorStore";
-import { isNotSignedInError } from "../projects/binderAi";
+import { isNotSignedInError } from "../projects/binder/binderAi";
 import type { WritingModeId } from "../common/model";
 import { useProjectStore } from "../projects/projectStore";
 import { countWords } from "../common/plainText";

@@ -38,7 +38,7 @@ describe("dark-theme re-colouring", () => {
   });
 
   it("scans every view of the interface", () => {
-    for (const view of ["ui/shell/FocusViews.tsx", "ui/settings/UpdateDialog.tsx", "ui/projects/WelcomeView.tsx", "ui/editor/FormattingToolbar.tsx"]) {
+    for (const view of ["ui/shell/FocusViews.tsx", "ui/settings/UpdateDialog.tsx", "ui/projects/start/WelcomeView.tsx", "ui/editor/FormattingToolbar.tsx"]) {
       expect(VIEWS).toContain(view);
       expect(lightClassesIn(view).length, view).toBeGreaterThan(0);
     }

@@ -6,7 +6,7 @@
 // taken as themselves by listings, entryKind, remove and rename), answers exists false below a
 // file, and holds exclusive locks that another program (`lockedElsewhere`) may have taken.
 import type { DirEntry, EntryKind } from "../host";
-import { forgetDiskStates } from "../projects/diskState";
+import { forgetDiskStates } from "../projects/storage/diskState";
 
 export interface FakeHost {
   files: Map<string, string>;

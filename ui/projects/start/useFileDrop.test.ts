@@ -2,8 +2,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 const host = vi.hoisted(() => ({ message: vi.fn(), onDragDropEvent: vi.fn() }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn() }));
-vi.mock("../host", () => host);
-vi.mock("./openAnyPath", () => opener);
+vi.mock("../../host", () => host);
+vi.mock("../openAnyPath", () => opener);
 
 import { openDroppedPath, pickDroppedPath } from "./useFileDrop";
 

@@ -4,7 +4,7 @@
 // removed, and the marker removed. Until the marker is written the folder holds the old project;
 // once it is written every staged file is whole, so opening a folder that still has a marker first
 // finishes those renames. Staged files without a marker are leftovers and are removed.
-import { exists, readTextFile, remove, rename, writeTextFile, type DirEntry } from "../host";
+import { exists, readTextFile, remove, rename, writeTextFile, type DirEntry } from "../../host";
 import { PROJECT_MANIFEST_FILE, isSceneFileName } from "./projectFormat";
 
 /** The marker of a folder change that has not finished; no ".json" name, so no backup or load takes it. */

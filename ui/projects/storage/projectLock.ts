@@ -2,7 +2,7 @@
 // host's exclusive lock of a hidden lock file for its whole length (inside a project folder, beside
 // a ".qlp" file). The system releases it when the holder ends, so a lock file left behind blocks
 // nothing; it is never read as a page or a backup.
-import { lockFile, unlockFile } from "../host";
+import { lockFile, unlockFile } from "../../host";
 import { childPath } from "./folderSave";
 import { isQlpPath } from "./projectFormat";
 

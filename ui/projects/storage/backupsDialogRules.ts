@@ -1,5 +1,5 @@
 // What the Backups & History dialog shows, derived from the stores.
-import type { Project } from "../common/model";
+import type { Project } from "../../common/model";
 
 /** The path given to the dialog, else the open project's path, else none. */
 export function dialogPath(givenPath: string | null, project: Project | null): string | null {

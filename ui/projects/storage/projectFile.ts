@@ -2,7 +2,7 @@
 // dialogs. A ".qlp" file is written through the host's atomic replace; a
 // folder is switched to its new state all or nothing (folderSave.ts). Either way a failed save
 // leaves the previous project as it was, and the next opening shows the old or the new one.
-import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../host";
+import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../../host";
 import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked } from "./backups";
 import { backupNeeded, rememberOnDisk } from "./diskState";
 import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";

@@ -9,21 +9,21 @@ const host = vi.hoisted(() => ({
   message: vi.fn(),
   openDialog: vi.fn(),
 }));
-vi.mock("../host", () => ({
+vi.mock("../../host", () => ({
   getVersion: host.getVersion,
   onDragDropEvent: host.onDragDropEvent,
   message: host.message,
   openDialog: host.openDialog,
 }));
 const opener = vi.hoisted(() => ({ openAnyPath: vi.fn(), OPEN_ANYTHING_FILTERS: [] }));
-vi.mock("./openAnyPath", () => opener);
+vi.mock("../openAnyPath", () => opener);
 
-import { useSettingsStore } from "../settings/settingsStore";
-import { useDraftClearing } from "../shell/useAppLifecycle";
-import { useUIStore } from "../common/uiStore";
-import type { Project } from "../common/model";
-import { useProjectStore } from "./projectStore";
-import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "./recoveryDraft";
+import { useSettingsStore } from "../../settings/settingsStore";
+import { useDraftClearing } from "../../shell/useAppLifecycle";
+import { useUIStore } from "../../common/uiStore";
+import type { Project } from "../../common/model";
+import { useProjectStore } from "../projectStore";
+import { DRAFT_STORAGE_KEY, type RecoveryDraft } from "../recoveryDraft";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
 import { WelcomeView as View, type WelcomeViewProps } from "./WelcomeView";
 
@@ -37,9 +37,9 @@ function WelcomeView(props: WelcomeViewProps) {
     />
   );
 }
-import { useSavedStateStore } from "./savedState";
-import { compactJson } from "./orderedJson";
-import { asMap } from "../testing/maps";
+import { useSavedStateStore } from "../savedState";
+import { compactJson } from "../storage/orderedJson";
+import { asMap } from "../../testing/maps";
 
 const project = (over: Partial<Project> = {}): Project => ({
   id: "p1",

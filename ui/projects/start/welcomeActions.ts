@@ -1,23 +1,23 @@
 // The start screen's ways into the workspace: a new project, an example, a picked file or project.
-import { openDialog } from "../host";
-import { OPEN_ANYTHING_FILTERS, fileExtension, isImportExtension, openAnyPath } from "./openAnyPath";
-import { utcDateString } from "../common/dates";
-import { instantiateExample, type ExampleProject } from "./examples";
-import { hydrateProject } from "./hydrateProject";
-import { openProjectInStores, reportOpenFailure } from "./openProject";
-import { newId } from "../common/ids";
-import type { Project, WritingModeId } from "../common/model";
-import { loadProject } from "./projectFile";
-import { isQlpPath } from "./projectFormat";
-import { DEMO_PROJECT } from "./recentProjects";
-import { nameFromPath } from "../common/qlpPath";
+import { openDialog } from "../../host";
+import { OPEN_ANYTHING_FILTERS, fileExtension, isImportExtension, openAnyPath } from "../openAnyPath";
+import { utcDateString } from "../../common/dates";
+import { instantiateExample, type ExampleProject } from "../examples";
+import { hydrateProject } from "../hydrateProject";
+import { openProjectInStores, reportOpenFailure } from "../openProject";
+import { newId } from "../../common/ids";
+import type { Project, WritingModeId } from "../../common/model";
+import { loadProject } from "../storage/projectFile";
+import { isQlpPath } from "../storage/projectFormat";
+import { DEMO_PROJECT } from "../recentProjects";
+import { nameFromPath } from "../../common/qlpPath";
 import {
   getDefaultDocumentsForMode,
   getDefaultMetadataForMode,
   getDefaultTreeForMode,
   getExpandableNodeIds,
   getFirstSelectedNodeId,
-} from "./writingModes";
+} from "../writingModes";
 
 /** The record "Start Writing" opens: the sample book for `book`, else an untitled project of the mode. */
 export function newProjectRecord(mode: WritingModeId): Project {

@@ -4,8 +4,8 @@ import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type Dra
 import { defaultRangeExtractor, measureElement, observeElementRect, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { FilePlus } from "lucide-react";
 import { classifyNode, rowIndent, visibleLines, type BinderLine, type DropPosition } from "./binderRules";
-import type { TreeNode } from "../common/model";
-import { useProjectStore } from "./projectStore";
+import type { TreeNode } from "../../common/model";
+import { useProjectStore } from "../projectStore";
 import { TreeNodeRow } from "./TreeNodeRow";
 
 /** What a row can do, keyed by node: one object for the binder's lifetime, so rows compare equal. */

@@ -1,12 +1,12 @@
 // The Continue Writing panel: the recent projects, with pinning, removal and their backups.
 import { useState, type ReactNode } from "react";
 import { ChevronRight, Folder, History, LoaderCircle, Pin, X } from "lucide-react";
-import logoUrl from "../../assets/logo.png";
-import { useUIStore } from "../common/uiStore";
+import logoUrl from "../../../assets/logo.png";
+import { useUIStore } from "../../common/uiStore";
 import { formatRelativeTime } from "./formatRelativeTime";
-import { openRecentProjectReporting } from "./openRecentProject";
-import { useProjectStore } from "./projectStore";
-import type { RecentProjectEntry } from "./recentProjects";
+import { openRecentProjectReporting } from "../openRecentProject";
+import { useProjectStore } from "../projectStore";
+import type { RecentProjectEntry } from "../recentProjects";
 
 export const RECENT_PANEL_COMPACT_COUNT = 3;
 

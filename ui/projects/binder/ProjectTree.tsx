@@ -1,7 +1,7 @@
 // The binder: the open project's page tree with its footer buttons and the undo toast.
 import { useEffect, useMemo, useState } from "react";
 import { FilePlus, Table, Undo2, Users, WandSparkles } from "lucide-react";
-import { useUIStore } from "../common/uiStore";
+import { useUIStore } from "../../common/uiStore";
 import {
   addCharacterTo,
   addCharactersDocument,
@@ -16,7 +16,7 @@ import {
 } from "./binderActions";
 import { BinderList, type BinderRowActions } from "./BinderList";
 import { hasCharactersDocument } from "./binderRules";
-import { useProjectStore } from "./projectStore";
+import { useProjectStore } from "../projectStore";
 
 /** How long the undo toast stays after the last deletion. */
 export const UNDO_TOAST_MS = 6000;

@@ -8,8 +8,8 @@ import {
   rowIndent,
   selectedFolderId,
 } from "./binderRules";
-import type { DocumentMap, TreeNode } from "../common/model";
-import { asMap } from "../testing/maps";
+import type { DocumentMap, TreeNode } from "../../common/model";
+import { asMap } from "../../testing/maps";
 
 const node = (id: string, label: string, extra: Partial<TreeNode> = {}): TreeNode => ({ id, label, icon: "FileText", depth: 1, ...extra });
 const characters = '{"type":"characters","characters":[]}';

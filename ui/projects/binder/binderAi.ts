@@ -1,7 +1,7 @@
 // The AI generators the binder files results from. The AI module, which sits above this folder,
 // plugs them in when the project layouts load (ui/ai/registerAi.ts), before any binder shows.
-import type { Character } from "../story/characters";
-import type { WritingModeId } from "../common/model";
+import type { Character } from "../../story/characters";
+import type { WritingModeId } from "../../common/model";
 
 export interface GeneratedScene {
   title: string;

@@ -1,14 +1,14 @@
 // What the binder does to the project: every change goes through the project
 // store's tree operations and then marks the project unsaved.
-import { useEditorStore } from "../common/editorStore";
-import { useUIStore } from "../common/uiStore";
-import { createCharacter, parseCharacters, serializeCharacters, type Character } from "../story/characters";
+import { useEditorStore } from "../../common/editorStore";
+import { useUIStore } from "../../common/uiStore";
+import { createCharacter, parseCharacters, serializeCharacters, type Character } from "../../story/characters";
 import { getBinderGenerators, isNotSignedInError, type BinderGenerators } from "./binderAi";
 import { findSceneFolder, newPageLabel, selectedFolderId, type DropPosition } from "./binderRules";
-import type { TreeNode, WritingModeId } from "../common/model";
-import { findNode, useProjectStore } from "./projectStore";
-import { WRITING_MODES } from "./writingModes";
-import { markEdited } from "./savedState";
+import type { TreeNode, WritingModeId } from "../../common/model";
+import { findNode, useProjectStore } from "../projectStore";
+import { WRITING_MODES } from "../writingModes";
+import { markEdited } from "../savedState";
 
 function markUnsaved(): void {
   markEdited();

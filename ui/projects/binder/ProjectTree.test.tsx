@@ -1,13 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../common/editorStore";
-import { useUIStore } from "../common/uiStore";
+import { useEditorStore } from "../../common/editorStore";
+import { useUIStore } from "../../common/uiStore";
 import { generateCharacterInto, generateNextScenePage } from "./binderActions";
-import type { DocumentMap, Project, TreeNode } from "../common/model";
-import { useProjectStore } from "./projectStore";
+import type { DocumentMap, Project, TreeNode } from "../../common/model";
+import { useProjectStore } from "../projectStore";
 import { ProjectTree, UNDO_TOAST_MS } from "./ProjectTree";
-import { useSavedStateStore } from "./savedState";
-import { asMap } from "../testing/maps";
+import { useSavedStateStore } from "../savedState";
+import { asMap } from "../../testing/maps";
 
 const page = (id: string, label: string, depth = 1, extra: Partial<TreeNode> = {}): TreeNode => ({
   id,

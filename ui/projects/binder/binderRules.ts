@@ -1,10 +1,10 @@
 // Pure rules of the binder: drop positions, indentation, row classes and where new pages go.
-import { isSheetContent } from "../sheets/sheetContent";
-import { isCharactersContent } from "../story/characters";
-import { isGoalsNode } from "../story/goals";
-import { formatJournalDate } from "../story/journal";
-import type { DocumentMap, ProjectDocument, TreeNode } from "../common/model";
-import { findNode } from "./treeOperations";
+import { isSheetContent } from "../../sheets/sheetContent";
+import { isCharactersContent } from "../../story/characters";
+import { isGoalsNode } from "../../story/goals";
+import { formatJournalDate } from "../../story/journal";
+import type { DocumentMap, ProjectDocument, TreeNode } from "../../common/model";
+import { findNode } from "../treeOperations";
 
 export type DropPosition = "before" | "inside" | "after";
 

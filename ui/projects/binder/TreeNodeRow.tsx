@@ -2,7 +2,7 @@
 import { useRef, useState, type DragEvent, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronRight, Pencil, Plus, Trash2, WandSparkles } from "lucide-react";
 import { dropPosition, isFolder, rowIndent, type DropPosition } from "./binderRules";
-import type { TreeNode } from "../common/model";
+import type { TreeNode } from "../../common/model";
 import { treeIcon } from "./treeIcons";
 
 export interface TreeNodeRowProps {

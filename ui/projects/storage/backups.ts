@@ -1,6 +1,6 @@
 // Backups of a project: beside a ".qlp" file in "<file>.backups", inside a project folder in
 // "_backups". Each backup is named by its UTC time, so sorting names sorts them by age.
-import { copyFile, entryKind, exists, mkdir, readDir, readTextFile, remove, rename, type DirEntry } from "../host";
+import { copyFile, entryKind, exists, mkdir, readDir, readTextFile, remove, rename, type DirEntry } from "../../host";
 import { backupNeeded, forgetNewestBackup, rememberBackupOfDisk, rememberOnDisk } from "./diskState";
 import { childPath, commitFolderFiles, completePendingSave, settleAll } from "./folderSave";
 import { withPathLock } from "./pathLock";

@@ -1,17 +1,17 @@
 // The start screen: new projects by mode, examples, opening files, the recovery banner, recent projects.
 import { useState, type ReactNode } from "react";
 import { ArrowRight, FileUp, FolderOpen, GraduationCap, History, Settings, X } from "lucide-react";
-import logoUrl from "../../assets/logo.png";
-import { useAfterFirstPaint } from "../common/useAfterFirstPaint";
-import { useAppVersion } from "../common/useAppVersion";
+import logoUrl from "../../../assets/logo.png";
+import { useAfterFirstPaint } from "../../common/useAfterFirstPaint";
+import { useAppVersion } from "../../common/useAppVersion";
 import { RecentProjectsPanel } from "./ContinueWritingPanel";
-import { EXAMPLE_PROJECTS } from "./examples";
-import type { WritingModeId } from "../common/model";
+import { EXAMPLE_PROJECTS } from "../examples";
+import type { WritingModeId } from "../../common/model";
 import { modeIcon } from "./modeIcons";
-import { clearDraft, readDraft, restoreDraft } from "./recoveryDraft";
+import { clearDraft, readDraft, restoreDraft } from "../recoveryDraft";
 import { useFileDrop } from "./useFileDrop";
 import { openExample, openFileOrProject, startWriting } from "./welcomeActions";
-import { WRITING_MODES } from "./writingModes";
+import { WRITING_MODES } from "../writingModes";
 
 export const LOGO_URL: string = logoUrl;
 export const MODE_CARD_ORDER: readonly WritingModeId[] = ["book", "writer", "essay", "journal", "document"];

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import essayQlp from "./fixtures/essay.qlp?raw";
-import folderManifest from "./fixtures/project.json?raw";
-import folderScene from "./fixtures/scene_chapter-1.json?raw";
-import { fakeHost, putFile } from "../testing/fakeHost";
+import essayQlp from "../fixtures/essay.qlp?raw";
+import folderManifest from "../fixtures/project.json?raw";
+import folderScene from "../fixtures/scene_chapter-1.json?raw";
+import { fakeHost, putFile } from "../../testing/fakeHost";
 import { listBackups } from "./backups";
 import { loadProject, pickSaveLocation, saveProject } from "./projectFile";
 import type { ProjectManifest, SceneRecord } from "./projectFormat";
 
-vi.mock("../host", async () => await import("../testing/fakeHost"));
+vi.mock("../../host", async () => await import("../../testing/fakeHost"));
 
 function manifest(name = "Book"): ProjectManifest {
   return { id: "p1", name, mode: "book", createdAt: "2026-01-01", tree: [{ id: "s1", label: "S1", icon: "FileText", depth: 1 }] };

@@ -1,10 +1,10 @@
 // Files dropped on the start screen: the drop layer while dragging, and opening the dropped path.
 import { useCallback, useEffect, useState } from "react";
-import { message, onDragDropEvent, type DragDropEvent } from "../host";
-import { errorText } from "../host/bridge";
-import { useHostSubscription } from "../common/useHostSubscription";
-import { openAnyPath } from "./openAnyPath";
-import { isQlpPath } from "./projectFormat";
+import { message, onDragDropEvent, type DragDropEvent } from "../../host";
+import { errorText } from "../../host/bridge";
+import { useHostSubscription } from "../../common/useHostSubscription";
+import { openAnyPath } from "../openAnyPath";
+import { isQlpPath } from "../storage/projectFormat";
 
 export const NO_PROJECT_DROPPED = "No project found at the dropped path";
 

@@ -1,12 +1,12 @@
 // The stored form of a project: the ".qlp" file, the folder manifest and the scene records, how
 // they are written (two-space JSON, fixed member order, no final newline) and how what is read is
 // checked before it reaches the stores.
-import { isJsonObject } from "../story/jsonRecords";
-import { newId } from "../common/ids";
+import { isJsonObject } from "../../story/jsonRecords";
+import { newId } from "../../common/ids";
 import { formatJson, orderedEntries, parseJson } from "./orderedJson";
-import { DEFAULT_WRITING_MODE, MAX_TREE_DEPTH, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../common/model";
+import { DEFAULT_WRITING_MODE, MAX_TREE_DEPTH, type DocumentKind, type ProjectMetadata, type ProjectMode, type TreeNode } from "../../common/model";
 
-export { QLP_EXTENSION, isQlpPath } from "../common/qlpPath";
+export { QLP_EXTENSION, isQlpPath } from "../../common/qlpPath";
 export const QLP_FORMAT_VERSION = 1;
 export const PROJECT_MANIFEST_FILE = "project.json";
 export const NOT_A_PROJECT_FILE = "Not a valid Quillary (.qlp) project file";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import essayQlp from "./fixtures/essay.qlp?raw";
-import folderManifest from "./fixtures/project.json?raw";
-import folderScene from "./fixtures/scene_chapter-1.json?raw";
+import essayQlp from "../fixtures/essay.qlp?raw";
+import folderManifest from "../fixtures/project.json?raw";
+import folderScene from "../fixtures/scene_chapter-1.json?raw";
 import {
   NOT_A_PROJECT_FILE,
   checkManifest,

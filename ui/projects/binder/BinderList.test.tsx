@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { useEditorStore } from "../common/editorStore";
-import { useUIStore } from "../common/uiStore";
-import type { DocumentMap, Project, TreeNode } from "../common/model";
-import { useProjectStore } from "./projectStore";
+import { useEditorStore } from "../../common/editorStore";
+import { useUIStore } from "../../common/uiStore";
+import type { DocumentMap, Project, TreeNode } from "../../common/model";
+import { useProjectStore } from "../projectStore";
 import { ProjectTree } from "./ProjectTree";
 
 // Counts the renders of every row by node id; the row itself is the real one.

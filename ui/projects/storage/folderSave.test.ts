@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { listBackups, restoreBackup } from "./backups";
 import { forgetDiskStates } from "./diskState";
-import { fakeHost, putFile } from "../testing/fakeHost";
+import { fakeHost, putFile } from "../../testing/fakeHost";
 import { PENDING_SAVE_FILE } from "./folderSave";
 import { loadProject, saveProject } from "./projectFile";
 import type { LoadedProject, ProjectManifest, SceneRecord } from "./projectFormat";
 
-vi.mock("../host", async () => await import("../testing/fakeHost"));
+vi.mock("../../host", async () => await import("../../testing/fakeHost"));
 
 const node = (id: string) => ({ id, label: id, icon: "FileText", depth: 1 });
 const scene = (id: string, content: string): SceneRecord => ({ id, title: id, content, notes: "", wordCount: 1 });

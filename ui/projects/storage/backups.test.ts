@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, putFile, putLink } from "../testing/fakeHost";
+import { fakeHost, putFile, putLink } from "../../testing/fakeHost";
 import { formatBackupName, listBackups, pruneBackups, restoreBackup } from "./backups";
 import { loadProject, saveProject } from "./projectFile";
 
-vi.mock("../host", async () => await import("../testing/fakeHost"));
+vi.mock("../../host", async () => await import("../../testing/fakeHost"));
 
 const FILE = "/d/book.qlp";
 const DIR = "/d/book.qlp.backups";
