@@ -68,8 +68,10 @@ class FileSystem {
   virtual Result<std::unique_ptr<FileLock>> lock_file(const std::string& path) = 0;
   virtual Status make_dir(const std::string& path, bool recursive) = 0;
   /// Remove a file, a link or an empty folder; with `recursive` also a folder with
-  /// its contents. Symbolic links are removed themselves and never followed.
-  virtual Status remove(const std::string& path, bool recursive) = 0;
+  /// its contents. Symbolic links are removed themselves and never followed; a
+  /// recursive removal, and any with `parent_link_refused`, is refused when the
+  /// folder holding `path` is a link.
+  virtual Status remove(const std::string& path, bool recursive, bool parent_link_refused) = 0;
 };
 
 /// The system's file system. Temporary files that an interrupted write of an

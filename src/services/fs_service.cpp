@@ -186,10 +186,14 @@ void FsService::invoke(const std::string& operation, const shell::Call& call, sh
     } else if (operation == "mkdir" || operation == "remove") {
       queue = args.text("path");
       const bool recursive = args.flag("recursive");
-      if (operation == "mkdir")
+      if (operation == "mkdir") {
         job = [files, path = queue, recursive]() { return to_json(files->make_dir(path, recursive)); };
-      else
-        job = [files, path = queue, recursive]() { return to_json(files->remove(path, recursive)); };
+      } else {
+        const bool parent_link_refused = args.flag("noLinkedParent");
+        job = [files, path = queue, recursive, parent_link_refused]() {
+          return to_json(files->remove(path, recursive, parent_link_refused));
+        };
+      }
     } else {
       responder.reject("Command " + call.command + " not found");
     }

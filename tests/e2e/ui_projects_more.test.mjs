@@ -4,13 +4,14 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { makeHome, sleep, waitFor } from "./harness.mjs";
 import {
   Key, clickButton, editorText, inApp, pressChord, readLog, startProject, textOf, typeInEditor, waitForSaveState,
-  waitForTestId, writeProjectFile,
+  hasTestId, waitForTestId, writeProjectFile,
 } from "./ui_helpers.mjs";
-import { dropAndOpen, waitForMessages, writeProjectFolder } from "./ui_helpers_more.mjs";
+import { dispatchDrop, dropAndOpen, waitForMessages, writeProjectFolder } from "./ui_helpers_more.mjs";
 
 const rowLabels = (app) =>
   app.execute(`return [...document.querySelectorAll('[data-testid="project-tree"] [role="treeitem"]')].map((r) => r.innerText.trim());`);
@@ -99,7 +100,8 @@ describe("projects on disk, more", () => {
 
       await waitForTestId(app, "welcome-view");
       await dropAndOpen(app, folder, /New words/);
-      assert.deepEqual(readdirSync(folder).sort(), ["_backups", "project.json", "scene_p1.json"]);
+      // The opening finished that save holding the project's lock, whose file stays as after a save.
+      assert.deepEqual(readdirSync(folder).sort(), [".quillary.lock", "_backups", "project.json", "scene_p1.json"]);
 
       await typeInEditor(app, " again");
       await waitForSaveState(app, "Unsaved");
@@ -112,6 +114,37 @@ describe("projects on disk, more", () => {
       assert.match(JSON.parse(readFileSync(join(folder, "scene_p1.json"), "utf8")).content, /New words again/);
       assert.deepEqual(readdirSync(folder).sort(), [".quillary.lock", "_backups", "project.json", "scene_p1.json"]);
       assert.deepEqual(readLog(app.messageLog), []);
+    }, makeHome));
+
+  it("a dropped folder that another program is saving says so and changes nothing; once that program is done it opens", (t) =>
+    inApp(t, {}, async (app, home) => {
+      const folder = join(home.HOME, "Shared Book");
+      writeProjectFolder(folder, { name: "Shared Book", pages: [{ id: "p1", title: "Opening", content: "<p>Old words</p>" }] });
+      const staged = ".scene_p1.json.mjk3v2q1a0b9c.staged";
+      writeFileSync(join(folder, staged), JSON.stringify({ id: "p1", title: "Opening", content: "<p>New words</p>", notes: "", wordCount: 2 }));
+      writeFileSync(join(folder, ".pending-save"), JSON.stringify({ renames: [[staged, "scene_p1.json"]], removals: [] }));
+      // The other program: holds the folder's lock (flock(2), as the host takes it) while its save
+      // runs; without a fork, so the one process that holds it is the one ended below.
+      const other = spawn("flock", ["--nonblock", "--no-fork", join(folder, ".quillary.lock"), "-c", "echo held; exec sleep 60"], { stdio: ["ignore", "pipe", "inherit"] });
+      t.after(() => other.kill());
+      await new Promise((resolve, reject) => {
+        other.stdout.once("data", resolve);
+        other.once("exit", (code) => reject(new Error(`flock ended with ${code}`)));
+      });
+      const before = snapshot(folder);
+
+      await waitForTestId(app, "welcome-view");
+      await dispatchDrop(app, "drop", [folder]);
+      const [box] = await waitForMessages(app, 1, 10_000);
+      assert.equal(box.kind, "error");
+      assert.match(box.message, /Another Quillary window is saving ".*Shared Book" at this moment, so it was not opened/);
+      assert.equal(await hasTestId(app, "welcome-view"), true);
+      assert.deepEqual(snapshot(folder), before);
+
+      other.kill();
+      await new Promise((resolve) => (other.exitCode !== null || other.signalCode !== null ? resolve() : other.once("exit", resolve)));
+      await dropAndOpen(app, folder, /New words/);
+      assert.deepEqual(readdirSync(folder).sort(), [".quillary.lock", "project.json", "scene_p1.json"]);
     }, makeHome));
 
   describe("a save that cannot be written", () => {

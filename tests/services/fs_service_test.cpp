@@ -181,6 +181,35 @@ TEST_F(FsServiceTest, RecursiveRemoveTakesLinksAwayWithoutFollowingThem) {
   EXPECT_EQ(slurp(root / "outside" / "precious.txt"), "keep me");
 }
 
+TEST_F(FsServiceTest, RemoveWithNoLinkedParentNeverGoesThroughALinkedFolder) {
+  fs::create_directories(root / "outside");
+  spit(root / "outside" / "2026-01-01T00-00-00-000Z.qlp", "precious");
+  fs::create_directories(root / "outside" / "empty");
+  fs::create_directory_symlink(root / "outside", root / "book.qlp.backups");
+  for (const char* name : {"2026-01-01T00-00-00-000Z.qlp", "empty"}) {
+    auto refused = call("remove", {{"path", (root / "book.qlp.backups" / name).string()}, {"noLinkedParent", true}});
+    ASSERT_FALSE(refused.ok()) << name;
+    EXPECT_NE(refused.error().message.find("symbolic link"), std::string::npos) << refused.error().message;
+  }
+  EXPECT_EQ(slurp(root / "outside" / "2026-01-01T00-00-00-000Z.qlp"), "precious");
+  EXPECT_TRUE(fs::is_directory(root / "outside" / "empty"));
+
+  // In a real folder it removes a file, an empty folder and a link (not what the link points to).
+  fs::create_directories(root / "kept" / "empty");
+  spit(root / "kept" / "old.qlp", "old");
+  fs::create_symlink(root / "outside" / "2026-01-01T00-00-00-000Z.qlp", root / "kept" / "link.qlp");
+  for (const char* name : {"old.qlp", "empty", "link.qlp"}) {
+    ASSERT_TRUE(call("remove", {{"path", (root / "kept" / name).string()}, {"noLinkedParent", true}}).ok()) << name;
+  }
+  EXPECT_TRUE(names_in(root / "kept").empty());
+  EXPECT_EQ(slurp(root / "outside" / "2026-01-01T00-00-00-000Z.qlp"), "precious");
+  EXPECT_FALSE(call("remove", {{"path", (root / "kept" / "missing").string()}, {"noLinkedParent", true}}).ok());
+
+  // Without it, a file in a linked folder (a project folder that is a link) is removed as before.
+  ASSERT_TRUE(call("remove", {{"path", (root / "book.qlp.backups" / "2026-01-01T00-00-00-000Z.qlp").string()}}).ok());
+  EXPECT_FALSE(fs::exists(root / "outside" / "2026-01-01T00-00-00-000Z.qlp"));
+}
+
 TEST_F(FsServiceTest, RemoveWithoutRecursiveRefusesAFolderWithContents) {
   fs::create_directories(root / "full");
   spit(root / "full" / "a.txt", "a");

@@ -58,8 +58,18 @@ export async function mkdir(path: string, options: { recursive?: boolean } = {})
   await invoke("fs:mkdir", { path, recursive: options.recursive ?? false });
 }
 
-export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
-  await invoke("fs:remove", { path, recursive: options.recursive ?? false });
+/** What a removal may go through: a recursive one, and one with `noLinkedParent`, never a linked folder holding the path. */
+export interface RemoveOptions {
+  recursive?: boolean;
+  noLinkedParent?: boolean;
+}
+
+export async function remove(path: string, options: RemoveOptions = {}): Promise<void> {
+  await invoke("fs:remove", {
+    path,
+    recursive: options.recursive ?? false,
+    ...(options.noLinkedParent ? { noLinkedParent: true } : {}),
+  });
 }
 
 /// Copies a file whole (durably) to `to`, replacing a file there.

@@ -158,6 +158,21 @@ describe("every way of opening", () => {
     expectPreviousUntouched();
   });
 
+  it("a folder that another window is saving right now: each way reports it as it reports an unreadable project, and nothing is written", async () => {
+    putFile("/d/book/project.json", JSON.stringify({ id: "b", name: "Book", mode: "book", lastModified: "x", tree: [] }));
+    putFile("/d/book/.project.json.mjk3v2q1a0b9c.staged", JSON.stringify({ id: "b", name: "Book 2", mode: "book", lastModified: "y", tree: [] }));
+    fakeHost.lockedElsewhere.add("/d/book/.quillary.lock");
+    const before = new Map(fakeHost.files);
+    const text = 'Could not open the project: Another Quillary window is saving "/d/book" at this moment, so it was not opened and nothing in it was changed. Open it again in a moment, and keep the project open in one window only.';
+    fakeHost.dialogAnswers = ["/d/book"];
+    await handleOpen();
+    await openRecentProjectReporting({ id: "b", name: "Book", mode: "book", path: "/d/book", lastModified: "x", tree: [] });
+    expect(fakeHost.messages.map((m) => m.text)).toEqual([text, text]);
+    await expect(openProjectPath("/d/book")).rejects.toThrow(/Another Quillary window is saving "\/d\/book"/);
+    expectPreviousUntouched();
+    expect(fakeHost.files).toEqual(before);
+  });
+
   it.each([
     ["corrupt", "/d/p.qlp", /^Could not open the project: \S/],
     ["wrong format", "/d/p.qlp", /^Could not open the project: Not a valid Quillary/],

@@ -243,11 +243,21 @@ export async function readDir(path: string): Promise<DirEntry[]> {
   return entries;
 }
 
-/** Removes a file, a link (never what it points to) or a folder; with `recursive` its contents, links inside unfollowed. */
-export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+/**
+ * Removes a file, a link (never what it points to) or a folder; with `recursive` its contents, links
+ * inside unfollowed. A recursive one, and one with `noLinkedParent`, is refused when the folder
+ * holding the path is a link, as the host's.
+ */
+export async function remove(path: string, options: { recursive?: boolean; noLinkedParent?: boolean } = {}): Promise<void> {
   const p = norm(path);
   enter("remove", p);
   if (fakeHost.failRemove(p)) throw `failed to remove ${p}: Permission denied`;
+  if (options.recursive || options.noLinkedParent) {
+    const parent = resolved(parentOf(p), false);
+    if (parent !== null && fakeHost.links.has(parent)) {
+      throw `cannot remove ${p}: the folder holding it is a symbolic link, which this removal never goes through`;
+    }
+  }
   const r = resolved(p, false);
   if (r === null) throw blocked("remove", p);
   if (fakeHost.links.delete(r)) return;
@@ -369,6 +379,7 @@ export async function closeWindow(): Promise<void> {
 export function answerFileCommands(ipc: { on(cmd: string, handler: (args: Record<string, unknown>) => unknown): void }): void {
   const text = (value: unknown) => String(value);
   const recursive = (args: Record<string, unknown>) => ({ recursive: args.recursive === true });
+  const removal = (args: Record<string, unknown>) => ({ ...recursive(args), noLinkedParent: args.noLinkedParent === true });
   ipc.on("fs:read_text_file", (a) => readTextFile(text(a.path)));
   ipc.on("fs:write_text_file", (a) => writeTextFile(text(a.path), text(a.text)).then(() => null));
   ipc.on("fs:exists", (a) => exists(text(a.path)));
@@ -377,7 +388,7 @@ export function answerFileCommands(ipc: { on(cmd: string, handler: (args: Record
   ipc.on("fs:unlock", (a) => unlockFile(Number(a.id)).then(() => null));
   ipc.on("fs:mkdir", (a) => mkdir(text(a.path), recursive(a)).then(() => null));
   ipc.on("fs:read_dir", (a) => readDir(text(a.path)));
-  ipc.on("fs:remove", (a) => remove(text(a.path), recursive(a)).then(() => null));
+  ipc.on("fs:remove", (a) => remove(text(a.path), removal(a)).then(() => null));
   ipc.on("fs:copy_file", (a) => copyFile(text(a.from), text(a.to)).then(() => null));
   ipc.on("fs:rename", (a) => rename(text(a.from), text(a.to)).then(() => null));
 }

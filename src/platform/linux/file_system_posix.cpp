@@ -316,11 +316,12 @@ class PosixFileSystem final : public FileSystem {
     return ok_status();
   }
 
-  Status remove(const std::string& requested, bool recursive) override {
+  Status remove(const std::string& requested, bool recursive, bool parent_link_refused) override {
     if (!is_valid_path(requested)) return invalid_path(requested);
     const std::string path = trim_trailing_separators(requested);
     const std::string base = base_of(path);
     if (path == "/" || base == "." || base == "..") return failure("cannot remove", requested, EINVAL);
+    if (parent_link_refused) return remove_inside_parent(requested, path, base, recursive);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return failure("cannot remove", requested, errno);
     if (!S_ISDIR(info.st_mode)) {
@@ -332,19 +333,34 @@ class PosixFileSystem final : public FileSystem {
       return ok_status();
     }
     // Nor through a link as the folder holding it: a linked backup folder is never emptied.
+    return remove_inside_parent(requested, path, base, true);
+  }
+
+ private:
+  /// Removes `base` from the folder that holds `path`, opened without following a link there, so
+  /// a folder swapped for a link after the page checked it is never gone through.
+  Status remove_inside_parent(const std::string& requested, const std::string& path, const std::string& base,
+                              bool recursive) {
     Fd parent(*m_calls, ::open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!parent) {
       if (errno == ELOOP || errno == ENOTDIR)
         return host_error("cannot remove " + requested +
-                          ": the folder holding it is a symbolic link, which a recursive removal never goes through");
+                          ": the folder holding it is a symbolic link, which this removal never goes through");
       return failure("cannot remove", requested, errno);
     }
-    if (const int error_number = remove_entry(parent.get(), base.c_str()); error_number != 0)
-      return failure("cannot remove", requested, error_number);
+    if (recursive) {
+      if (const int error_number = remove_entry(parent.get(), base.c_str()); error_number != 0)
+        return failure("cannot remove", requested, error_number);
+      return ok_status();
+    }
+    struct stat info {};
+    if (::fstatat(parent.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return failure("cannot remove", requested, errno);
+    if (::unlinkat(parent.get(), base.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) != 0)
+      return failure("cannot remove", requested, errno);
     return ok_status();
   }
 
- private:
   /// Writes the new content into the temporary file; answers 0 or an errno value.
   using Fill = std::function<int(int fd)>;
 

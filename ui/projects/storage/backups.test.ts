@@ -154,6 +154,28 @@ describe("only the program's own backups are touched", () => {
     expect(fakeHost.links.get(backupDir)).toBe("/user/projects");
   });
 
+  it.each([
+    ["a project folder's _backups", "/p", "/p/_backups", "/project.json"],
+    ["a project file's backup folder", FILE, DIR, ".qlp"],
+  ])("%s swapped for a link after its listing: the pruning removes nothing behind the link", async (_what, path, backupDir, tail) => {
+    const names = ["2026-01-01T00-00-00-000Z", "2026-01-02T00-00-00-000Z"];
+    for (const name of names) {
+      putFile(`${backupDir}/${name}${tail}`, "ours");
+      putFile(`/user/projects/${name}${tail}`, "not ours");
+    }
+    const outside = new Map([...fakeHost.files].filter(([f]) => f.startsWith("/user/")));
+    fakeHost.failCall = (op) => {
+      if (op === "remove" && !fakeHost.links.has(backupDir)) {
+        for (const f of [...fakeHost.files.keys()]) if (f.startsWith(`${backupDir}/`)) fakeHost.files.delete(f);
+        for (const d of [...fakeHost.dirs]) if (d === backupDir || d.startsWith(`${backupDir}/`)) fakeHost.dirs.delete(d);
+        putLink(backupDir, "/user/projects");
+      }
+      return false;
+    };
+    await expect(pruneBackups(path, 0)).rejects.toThrow(/symbolic link/);
+    expect(new Map([...fakeHost.files].filter(([f]) => f.startsWith("/user/")))).toEqual(outside);
+  });
+
   it("links inside a backup folder are neither listed, pruned nor restored from", async () => {
     putFile("/user/elsewhere/project.json", '{"name":"not mine"}');
     putFile("/user/other.qlp", "not mine");

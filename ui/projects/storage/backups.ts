@@ -205,7 +205,8 @@ async function pruneLocked(projectPath: string, keep: number): Promise<void> {
   const excess = names.slice(0, Math.max(0, names.length - keep));
   if (excess.length > 0 && excess.length === names.length) forgetNewestBackup(projectPath);
   for (const name of excess) {
-    await remove(childPath(dir, name), { recursive: !single });
+    // Never through the backup folder swapped for a link since it was listed.
+    await remove(childPath(dir, name), { recursive: !single, noLinkedParent: true });
   }
 }
 

@@ -4,6 +4,7 @@ import { forgetDiskStates } from "./diskState";
 import { fakeHost, putFile } from "../../testing/fakeHost";
 import { PENDING_SAVE_FILE } from "./folderSave";
 import { loadProject, saveProject } from "./projectFile";
+import { FOLDER_LOCK_FILE } from "./projectLock";
 import type { LoadedProject, ProjectManifest, SceneRecord } from "./projectFormat";
 
 vi.mock("../../host", async () => await import("../../testing/fakeHost"));
@@ -108,6 +109,9 @@ describe.each(["/p/book", "/p/book.qlp"])("a save of %s cut short at any change"
 });
 
 describe("opening a folder after an interrupted save", () => {
+  const LOCK = `/f/${FOLDER_LOCK_FILE}`;
+  /** The folder's files but its lock file, which the lock makes empty and nothing reads. */
+  const projectFiles = () => new Map([...fakeHost.files].filter(([f]) => f !== LOCK));
   beforeEach(() => {
     fakeHost.reset();
     putFile("/f/project.json", JSON.stringify({ id: "p", name: "Old", mode: "book", lastModified: "x", tree: [] }));
@@ -124,7 +128,8 @@ describe("opening a folder after an interrupted save", () => {
     ];
     putFile(`/f/${PENDING_SAVE_FILE}`, JSON.stringify({ renames, removals: ["scene_gone.json"] }));
     expect(shown(await loadProject("/f"))).toBe("New: a=<p>new a</p>");
-    expect([...fakeHost.files.keys()].sort()).toEqual(["/f/project.json", "/f/scene_a.json"]);
+    expect([...projectFiles().keys()].sort()).toEqual(["/f/project.json", "/f/scene_a.json"]);
+    expect(fakeHost.locks.size).toBe(0);
   });
 
   it("without a marker removes the staged files and reads the old project", async () => {
@@ -141,7 +146,44 @@ describe("opening a folder after an interrupted save", () => {
     putFile(`/f/${PENDING_SAVE_FILE}`, typeof marker === "string" ? marker : JSON.stringify(marker));
     const before = new Map(fakeHost.files);
     await expect(loadProject("/f")).rejects.toThrow(/unfinished save/);
+    expect(projectFiles()).toEqual(before);
+    expect(fakeHost.locks.size).toBe(0);
+  });
+
+  it.each([
+    ["its marker", true],
+    ["its staged files, before its marker", false],
+  ])("while another program is saving it, with %s on disk, fails naming the folder and writes nothing", async (_what, marked) => {
+    const renames = [
+      [".scene_a.json.mjk3v2q1a0b9c.staged", "scene_a.json"],
+      [".project.json.mjk3v2q1a0b9c.staged", "project.json"],
+    ];
+    if (marked) putFile(`/f/${PENDING_SAVE_FILE}`, JSON.stringify({ renames, removals: ["scene_gone.json"] }));
+    fakeHost.lockedElsewhere.add(LOCK);
+    const before = new Map(fakeHost.files);
+    fakeHost.calls = [];
+    await expect(loadProject("/f")).rejects.toThrow(/Another Quillary window is saving "\/f" at this moment, so it was not opened/);
     expect(fakeHost.files).toEqual(before);
+    expect(fakeHost.calls.filter((c) => CHANGES.has(c.op) && c.op !== "lock")).toEqual([]);
+    // Once that save is over, the opening finishes or tidies what it left.
+    fakeHost.lockedElsewhere.clear();
+    expect(shown(await loadProject("/f"))).toBe(marked ? "New: a=<p>new a</p>" : "Old: a=<p>old a</p> gone=<p>deleted page</p>");
+    expect([...projectFiles().keys()].some((f) => f.endsWith(".staged") || f.endsWith(PENDING_SAVE_FILE))).toBe(false);
+  });
+
+  it("reads a folder with nothing left over without the lock, also while another program holds it", async () => {
+    for (const f of [...fakeHost.files.keys()]) if (f.endsWith(".staged")) fakeHost.files.delete(f);
+    fakeHost.lockedElsewhere.add(LOCK);
+    fakeHost.calls = [];
+    expect(shown(await loadProject("/f"))).toBe("Old: a=<p>old a</p> gone=<p>deleted page</p>");
+    expect(fakeHost.calls.filter((c) => CHANGES.has(c.op))).toEqual([]);
+    expect(fakeHost.files.has(LOCK)).toBe(false);
+  });
+
+  it("reads leftovers as they stand where no lock file can be made", async () => {
+    fakeHost.failCall = (op) => op === "lock";
+    expect(shown(await loadProject("/f"))).toBe("Old: a=<p>old a</p> gone=<p>deleted page</p>");
+    expect([...fakeHost.files.keys()].filter((f) => f.endsWith(".staged"))).toHaveLength(2);
   });
 });
 

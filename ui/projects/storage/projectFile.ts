@@ -5,9 +5,9 @@
 import { exists, mkdir, openDialog, readDir, readTextFile, saveDialog, writeTextFile, type DirEntry } from "../../host";
 import { backedUpFiles, backupBeforeOverwrite, MAX_BACKUPS, pruneBackupsLocked } from "./backups";
 import { backupNeeded, rememberOnDisk } from "./diskState";
-import { childPath, commitFolderFiles, completePendingSave, removeLeftovers } from "./folderSave";
+import { PENDING_SAVE_FILE, childPath, commitFolderFiles, completePendingSave, isStagedName, removeLeftovers } from "./folderSave";
 import { withPathLock } from "./pathLock";
-import { withProjectLock } from "./projectLock";
+import { ProjectBusyError, withProjectLock } from "./projectLock";
 import { measureSaveStep } from "./saveTiming";
 import {
   PROJECT_MANIFEST_FILE,
@@ -130,16 +130,12 @@ export async function saveProject(path: string, manifest: ProjectManifest, scene
   });
 }
 
-async function loadFolder(path: string): Promise<LoadedProject | null> {
-  // A save cut short after its marker is finished before anything is read.
-  await completePendingSave(path);
-  const manifestPath = childPath(path, PROJECT_MANIFEST_FILE);
-  if (!(await exists(manifestPath))) return null;
-  const manifestText = await readTextFile(manifestPath);
+/** Reads the manifest and the scene files named in the listing, and remembers what the folder holds. */
+async function readFolder(path: string, entries: readonly DirEntry[]): Promise<LoadedProject> {
+  const manifestText = await readTextFile(childPath(path, PROJECT_MANIFEST_FILE));
   const manifest = parseManifestFile(manifestText);
   const files = new Map([[PROJECT_MANIFEST_FILE, manifestText]]);
   const scenes: SceneRecord[] = [];
-  const entries = await readDir(path);
   for (const entry of entries) {
     if (entry.isDirectory || !isSceneFileName(entry.name)) continue;
     const text = await readTextFile(childPath(path, entry.name));
@@ -148,8 +144,54 @@ async function loadFolder(path: string): Promise<LoadedProject | null> {
     if (scene) scenes.push(scene);
   }
   rememberOnDisk(path, folderState(entries, files));
-  await removeLeftovers(path, entries);
   return { manifest, scenes };
+}
+
+/** Why an opening that would finish or tidy up a save fails while another program holds the lock. */
+function openingRefusal(path: string): string {
+  return `Another Quillary window is saving "${path}" at this moment, so it was not opened and nothing in it was changed. Open it again in a moment, and keep the project open in one window only.`;
+}
+
+/**
+ * Opening writes only where a save was cut short: it finishes a marker's change, or removes staged
+ * leftovers. Either happens under the project's lock, as a save does, so it never replays or
+ * removes what another program's save is doing at that moment; then the opening fails and writes
+ * nothing. A folder where nothing is left over is read without the lock (and so without a lock
+ * file), which keeps folders that cannot be written openable.
+ */
+async function loadFolder(path: string): Promise<LoadedProject | null> {
+  const manifestPath = childPath(path, PROJECT_MANIFEST_FILE);
+  let leftoversOnly = false;
+  if (!(await exists(childPath(path, PENDING_SAVE_FILE)))) {
+    if (!(await exists(manifestPath))) return null;
+    const entries = await readDir(path);
+    if (!entries.some((e) => !e.isDirectory && isStagedName(e.name))) return readFolder(path, entries);
+    leftoversOnly = true;
+  }
+  let locked = false;
+  try {
+    return await withProjectLock(
+      path,
+      async () => {
+        locked = true;
+        // A save cut short after its marker is finished before anything is read.
+        await completePendingSave(path);
+        if (!(await exists(manifestPath))) return null;
+        const entries = await readDir(path);
+        const loaded = await readFolder(path, entries);
+        await removeLeftovers(path, entries);
+        return loaded;
+      },
+      openingRefusal,
+    );
+  } catch (error) {
+    // Leftovers alone where no lock file can be made (a folder that cannot be written): read as it
+    // stands; they could not have been removed either.
+    if (locked || !leftoversOnly || error instanceof ProjectBusyError) throw error;
+    console.error("Removing the leftovers of an interrupted save was not possible:", error);
+    if (!(await exists(manifestPath))) return null;
+    return readFolder(path, await readDir(path));
+  }
 }
 
 /**

@@ -15,19 +15,32 @@ export function projectLockPath(projectPath: string): string {
   return `${projectPath.slice(0, cut + 1)}.${projectPath.slice(cut + 1)}.lock`;
 }
 
+/** The lock is held by another program: nothing was written. */
+export class ProjectBusyError extends Error {
+  override name = "ProjectBusyError";
+}
+
+/** What a save or a restore says when another program holds the lock. */
+function writeRefusal(projectPath: string): string {
+  return `Another Quillary window is writing "${projectPath}" at this moment, so nothing was written. Save again once it has finished, and keep the project open in one window only.`;
+}
+
 /**
  * Runs `work` holding the project's lock. When another program holds it, fails at once with a
- * message that says so, before anything is written. A folder must exist already.
+ * ProjectBusyError (the text `refusal` gives for the path), before anything is written. A folder
+ * must exist already.
  */
-export async function withProjectLock<T>(projectPath: string, work: () => Promise<T>): Promise<T> {
+export async function withProjectLock<T>(
+  projectPath: string,
+  work: () => Promise<T>,
+  refusal: (projectPath: string) => string = writeRefusal,
+): Promise<T> {
   let id: number;
   try {
     id = await lockFile(projectLockPath(projectPath));
   } catch (error) {
     if (String(error instanceof Error ? error.message : error).includes("another program holds it")) {
-      throw new Error(
-        `Another Quillary window is writing "${projectPath}" at this moment, so nothing was written. Save again once it has finished, and keep the project open in one window only.`,
-      );
+      throw new ProjectBusyError(refusal(projectPath));
     }
     throw error;
   }
