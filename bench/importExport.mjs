@@ -137,6 +137,7 @@ async function numberSheetXlsx(rowCount, columns) {
 
 if (only === undefined || only === "memory") {
   const workbooks = [
+    ["reference: a sheet of 20 cells as CSV (the workspace and its sheet page alone)", "tiny.csv", numberRows(1, 20).map((r) => r.join(",")).join("\r\n")],
     ["reference: the same 1,000,000 number cells as CSV", "most.csv", numberRows(50_000, 20).map((r) => r.join(",")).join("\r\n")],
     ["the 100,000-cell XLSX", "cells.xlsx", xlsxBytes],
     ["1,000,000 number cells (about 31 MB of sheet, the most the bounds let in)", "most.xlsx", await numberSheetXlsx(50_000, 20)],
@@ -149,13 +150,20 @@ if (only === undefined || only === "memory") {
       const pid = webProcess(app);
       const atRest = procStatus(pid, "VmRSS");
       writeFileSync(`/proc/${pid}/clear_refs`, "5"); // resets the peak to the present size
-      const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
-      const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await opened()), file);
+      // Done when the sheet page shows (or the refusal is reported); the peak is read after the page
+      // has settled, and again once the first recovery draft (every 20 s) has been written.
+      const shown = () => app.execute("return !!document.querySelector('[data-testid=\"sheet-editor\"]');").catch(() => false);
+      const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await shown()), file);
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const settled = procStatus(pid, "VmHWM");
+      if (!process.env.BENCH_NO_DRAFT) await new Promise((resolve) => setTimeout(resolve, 20_000));
+      const withDraft = procStatus(pid, "VmHWM");
       results[`memory: import ${name}, ${(data.length / 1048576).toFixed(1)} MB file`] = {
         ...timing,
         "reference: web process at rest (MB)": Math.round(atRest),
-        "peak during the import (MB)": Math.round(procStatus(pid, "VmHWM")),
-        "peak above rest (MB)": Math.round(procStatus(pid, "VmHWM") - atRest),
+        "peak during the import (MB)": Math.round(settled),
+        "peak above rest (MB)": Math.round(settled - atRest),
+        "peak above rest with the first recovery draft (MB)": Math.round(withDraft - atRest),
       };
     });
   }

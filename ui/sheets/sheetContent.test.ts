@@ -23,6 +23,19 @@ describe("isSheetContent and parseSheet", () => {
     expect(parseSheet(content).rows).toEqual(rows);
   });
 
+  it("answers for the text asked about, also right after another text of the same length", () => {
+    const sheet = '{"type":"sheet","rows":[["a"]]}';
+    const other = '{"type":"shoet","rows":[["a"]]}';
+    expect([sheet, other, other, sheet, sheet, "<p>x</p>"].map(isSheetContent)).toEqual([true, false, false, true, true, false]);
+  });
+
+  it("reads each text's rows afresh: rows of one reading are not those of another", () => {
+    const content = '{"type":"sheet","rows":[["a","b"],["c"]]}';
+    const first = parseSheet(content).rows;
+    first[0][0] = "changed";
+    expect(parseSheet(content).rows).toEqual([["a", "b"], ["c", ""]]);
+  });
+
   it("reads column widths, one per column", () => {
     const content = '{"type":"sheet","rows":[["","","","","",""]],"colWidths":[30,1000,"120","",null,true,77]}';
     expect(parseSheet(content).colWidths).toEqual([60, 600, 120, 60, 96, 96]);

@@ -43,9 +43,15 @@ export function readTaggedJson(content: unknown): Record<string, unknown> | unde
   }
 }
 
+/** The last text `isSheetContent` read and its answer: the open page's content is asked about often. */
+let lastSheetCheck: { content: string; isSheet: boolean } | null = null;
+
 /** True when the text, after leading white space, is a JSON object whose `type` is "sheet". */
 export function isSheetContent(content: string): boolean {
-  return readTaggedJson(content)?.type === "sheet";
+  if (lastSheetCheck?.content === content) return lastSheetCheck.isSheet;
+  const isSheet = readTaggedJson(content)?.type === "sheet";
+  if (typeof content === "string") lastSheetCheck = { content, isSheet };
+  return isSheet;
 }
 
 function cellText(value: unknown): string {
@@ -75,7 +81,10 @@ export function parseSheet(content: string): SheetContent {
     const stored = value.rows as unknown[];
     let width = 1;
     for (const row of stored) if (Array.isArray(row) && row.length > width) width = row.length;
+    // The parsed rows are new arrays no one else holds: a row of texts as wide as the grid is kept
+    // as it is, so a large sheet is not held twice while it is read.
     let rows: SheetRows = stored.map((row) => {
+      if (Array.isArray(row) && row.length === width && row.every((cell) => typeof cell === "string")) return row as string[];
       const cells = Array.isArray(row) ? row.map(cellText) : [];
       while (cells.length < width) cells.push("");
       return cells;
