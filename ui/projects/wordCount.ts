@@ -1,6 +1,6 @@
 // The words of a page's stored content of any kind.
-import { isSheetContent, parseSheet } from "../sheets/sheetContent";
-import { countSheetWords } from "../sheets/sheetWords";
+import { isSheetContent } from "../sheets/sheetContent";
+import { countStoredSheetWords } from "../sheets/sheetWords";
 import { charactersToText, isCharactersContent, parseCharacters } from "../story/characters";
 import { citationsToText, isCitationsContent, parseCitations } from "../story/citations";
 import { countWords, htmlToText } from "../common/plainText";
@@ -11,7 +11,7 @@ export function countContentWords(content: string | null | undefined): number {
   if (isSheetContent(content)) {
     // The evaluation is bounded and never throws; a count must not fail a save.
     try {
-      return countSheetWords(parseSheet(content).rows);
+      return countStoredSheetWords(content);
     } catch {
       return 0;
     }

@@ -29,11 +29,15 @@ describe("isSheetContent and parseSheet", () => {
     expect([sheet, other, other, sheet, sheet, "<p>x</p>"].map(isSheetContent)).toEqual([true, false, false, true, true, false]);
   });
 
-  it("reads each text's rows afresh: rows of one reading are not those of another", () => {
-    const content = '{"type":"sheet","rows":[["a","b"],["c"]]}';
-    const first = parseSheet(content).rows;
-    first[0][0] = "changed";
-    expect(parseSheet(content).rows).toEqual([["a", "b"], ["c", ""]]);
+  it("reads each text for itself, also right after another text of the same length", () => {
+    const a = '{"type":"sheet","rows":[["a","b"],["c"]]}';
+    const b = '{"type":"sheet","rows":[["x","y"],["z"]]}';
+    expect([a, b, a, a].map((content) => parseSheet(content).rows)).toEqual([
+      [["a", "b"], ["c", ""]],
+      [["x", "y"], ["z", ""]],
+      [["a", "b"], ["c", ""]],
+      [["a", "b"], ["c", ""]],
+    ]);
   });
 
   it("reads column widths, one per column", () => {

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { countWords } from "../common/plainText";
 import { random, randomSheet, randomTallSheet } from "../testing/randomSheets";
 import { evaluateSheet } from "./evaluateSheet";
-import { countSheetWords } from "./sheetWords";
+import { serializeSheet } from "./sheetContent";
+import { countSheetWords, countStoredSheetWords } from "./sheetWords";
 import { rowsToText } from "./textConversions";
 
 /** The count as it reads: the words of the plain text of the display grid. */
@@ -31,5 +32,11 @@ describe("countSheetWords", () => {
       const sheet = Array.from({ length: 4 }, () => Array.from({ length: 3 }, () => SPACING[Math.floor(next() * SPACING.length)]));
       expect(countSheetWords(sheet), `spacing seed ${seed}`).toBe(wordsOfText(sheet));
     }
+  });
+
+  it("counts each stored text for itself, also right after another", () => {
+    const two = serializeSheet([["a b", ""]]);
+    const three = serializeSheet([["a b", "c"]]);
+    expect([two, three, three, two].map(countStoredSheetWords)).toEqual([2, 3, 3, 2]);
   });
 });

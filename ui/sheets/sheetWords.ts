@@ -1,7 +1,7 @@
 // The word count of a sheet's computed grid, taken cell by cell.
 import { countWords } from "../common/plainText";
 import { isFormula, SheetEvaluation } from "./evaluateSheet";
-import type { SheetRows } from "./sheetContent";
+import { parseSheet, type SheetRows } from "./sheetContent";
 import { isBlank } from "./sheetText";
 
 /**
@@ -23,5 +23,16 @@ export function countSheetWords(rows: SheetRows): number {
       if (!isBlank(shown)) words += countWords(shown);
     }
   }
+  return words;
+}
+
+/** The last stored text counted and its words: opening a page counts it for the page and the total. */
+let lastCounted: { content: string; words: number } | null = null;
+
+/** `countSheetWords` of a stored sheet's rows, the last text's count reused. */
+export function countStoredSheetWords(content: string): number {
+  if (lastCounted?.content === content) return lastCounted.words;
+  const words = countSheetWords(parseSheet(content).rows);
+  lastCounted = { content, words };
   return words;
 }
