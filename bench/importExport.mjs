@@ -136,14 +136,19 @@ async function numberSheetXlsx(rowCount, columns) {
 }
 
 if (only === undefined || only === "memory") {
+  // About the largest sheet of number cells the workbook bounds let in (20 columns, 7.9 MB of
+  // parts under the 8 MB bound); BENCH_MOST_ROWS sets another size.
+  const mostRows = Number(process.env.BENCH_MOST_ROWS ?? 13_800);
   const workbooks = [
-    ["reference: a sheet of 20 cells as CSV (the workspace and its sheet page alone)", "tiny.csv", numberRows(1, 20).map((r) => r.join(",")).join("\r\n")],
-    ["reference: the same 1,000,000 number cells as CSV", "most.csv", numberRows(50_000, 20).map((r) => r.join(",")).join("\r\n")],
-    ["the 100,000-cell XLSX", "cells.xlsx", xlsxBytes],
-    ["1,000,000 number cells (about 31 MB of sheet, the most the bounds let in)", "most.xlsx", await numberSheetXlsx(50_000, 20)],
-    ["5,000,000 number cells (about 157 MB of sheet), refused", "huge.xlsx", await numberSheetXlsx(250_000, 20)],
+    ["reference: a sheet of 20 cells as CSV (the workspace and its sheet page alone)", "tiny.csv", () => numberRows(1, 20).map((r) => r.join(",")).join("\r\n")],
+    [`reference: the same ${(mostRows * 20).toLocaleString("en-US")} number cells as CSV`, "most.csv", () => numberRows(mostRows, 20).map((r) => r.join(",")).join("\r\n")],
+    ["the 100,000-cell XLSX", "cells.xlsx", () => xlsxBytes],
+    [`${(mostRows * 20).toLocaleString("en-US")} number cells (the most the bounds let in)`, "most.xlsx", () => numberSheetXlsx(mostRows, 20)],
+    ["1,000,000 number cells (about 31 MB of sheet), refused", "million.xlsx", () => numberSheetXlsx(50_000, 20)],
+    ["5,000,000 number cells (about 157 MB of sheet), refused", "huge.xlsx", () => numberSheetXlsx(250_000, 20)],
   ];
-  for (const [name, file, data] of workbooks.filter(([, file]) => !process.env.BENCH_FILES || process.env.BENCH_FILES.split(",").includes(file))) {
+  for (const [name, file, make] of workbooks.filter(([, file]) => !process.env.BENCH_FILES || process.env.BENCH_FILES.split(",").includes(file))) {
+    const data = await make();
     await inFreshApp(() => [], async (app, home) => {
       const path = join(home.HOME, file);
       writeFileSync(path, data);
