@@ -136,26 +136,39 @@ async function numberSheetXlsx(rowCount, columns) {
 }
 
 if (only === undefined || only === "memory") {
+  // About the largest sheet of number cells the workbook bounds let in (20 columns, 7.9 MB of
+  // parts under the 8 MB bound); BENCH_MOST_ROWS sets another size.
+  const mostRows = Number(process.env.BENCH_MOST_ROWS ?? 13_800);
   const workbooks = [
-    ["reference: the same 1,000,000 number cells as CSV", "most.csv", numberRows(50_000, 20).map((r) => r.join(",")).join("\r\n")],
-    ["the 100,000-cell XLSX", "cells.xlsx", xlsxBytes],
-    ["1,000,000 number cells (about 31 MB of sheet, the most the bounds let in)", "most.xlsx", await numberSheetXlsx(50_000, 20)],
-    ["5,000,000 number cells (about 157 MB of sheet), refused", "huge.xlsx", await numberSheetXlsx(250_000, 20)],
+    ["reference: a sheet of 20 cells as CSV (the workspace and its sheet page alone)", "tiny.csv", () => numberRows(1, 20).map((r) => r.join(",")).join("\r\n")],
+    [`reference: the same ${(mostRows * 20).toLocaleString("en-US")} number cells as CSV`, "most.csv", () => numberRows(mostRows, 20).map((r) => r.join(",")).join("\r\n")],
+    ["the 100,000-cell XLSX", "cells.xlsx", () => xlsxBytes],
+    [`${(mostRows * 20).toLocaleString("en-US")} number cells (the most the bounds let in)`, "most.xlsx", () => numberSheetXlsx(mostRows, 20)],
+    ["1,000,000 number cells (about 31 MB of sheet), refused", "million.xlsx", () => numberSheetXlsx(50_000, 20)],
+    ["5,000,000 number cells (about 157 MB of sheet), refused", "huge.xlsx", () => numberSheetXlsx(250_000, 20)],
   ];
-  for (const [name, file, data] of workbooks.filter(([, file]) => !process.env.BENCH_FILES || process.env.BENCH_FILES.split(",").includes(file))) {
+  for (const [name, file, make] of workbooks.filter(([, file]) => !process.env.BENCH_FILES || process.env.BENCH_FILES.split(",").includes(file))) {
+    const data = await make();
     await inFreshApp(() => [], async (app, home) => {
       const path = join(home.HOME, file);
       writeFileSync(path, data);
       const pid = webProcess(app);
       const atRest = procStatus(pid, "VmRSS");
       writeFileSync(`/proc/${pid}/clear_refs`, "5"); // resets the peak to the present size
-      const opened = () => app.execute("return !!document.querySelector('[data-testid=\"workspace-layout\"]');").catch(() => false);
-      const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await opened()), file);
+      // Done when the sheet page shows (or the refusal is reported); the peak is read after the page
+      // has settled, and again once the first recovery draft (every 20 s) has been written.
+      const shown = () => app.execute("return !!document.querySelector('[data-testid=\"sheet-editor\"]');").catch(() => false);
+      const timing = await timed(app, () => dispatchDrop(app, "drop", [path]), async () => existsSync(app.messageLog) || (await shown()), file);
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const settled = procStatus(pid, "VmHWM");
+      if (!process.env.BENCH_NO_DRAFT) await new Promise((resolve) => setTimeout(resolve, 20_000));
+      const withDraft = procStatus(pid, "VmHWM");
       results[`memory: import ${name}, ${(data.length / 1048576).toFixed(1)} MB file`] = {
         ...timing,
         "reference: web process at rest (MB)": Math.round(atRest),
-        "peak during the import (MB)": Math.round(procStatus(pid, "VmHWM")),
-        "peak above rest (MB)": Math.round(procStatus(pid, "VmHWM") - atRest),
+        "peak during the import (MB)": Math.round(settled),
+        "peak above rest (MB)": Math.round(settled - atRest),
+        "peak above rest with the first recovery draft (MB)": Math.round(withDraft - atRest),
       };
     });
   }

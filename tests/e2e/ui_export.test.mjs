@@ -96,7 +96,7 @@ describe("import and export", () => {
     return inApp(t, { answers: [xlsx, target] }, async (app) => {
       await dispatchDrop(app, "drop", [big]);
       await waitFor(() => readLog(app.messageLog).length > 0, 30_000, "the refusal");
-      assert.match(readLog(app.messageLog)[0].message, /^Could not open the dropped file: The file is too large to import: the workbook unpacks to more than 32 MB/);
+      assert.match(readLog(app.messageLog)[0].message, /^Could not open the dropped file: The file is too large to import: the workbook unpacks to more than 8 MB/);
       await clickButton(app, "Open File or Project >");
       await waitForTestId(app, "workspace-layout");
       await pressChord(app, Key.CONTROL, "s");

@@ -1,7 +1,6 @@
 // The words of a page's stored content of any kind.
-import { evaluateSheet } from "../sheets/evaluateSheet";
-import { isSheetContent, parseSheet } from "../sheets/sheetContent";
-import { rowsToText } from "../sheets/textConversions";
+import { isSheetContent } from "../sheets/sheetContent";
+import { countStoredSheetWords } from "../sheets/sheetWords";
 import { charactersToText, isCharactersContent, parseCharacters } from "../story/characters";
 import { citationsToText, isCitationsContent, parseCitations } from "../story/citations";
 import { countWords, htmlToText } from "../common/plainText";
@@ -10,10 +9,9 @@ import { countWords, htmlToText } from "../common/plainText";
 export function countContentWords(content: string | null | undefined): number {
   if (typeof content !== "string" || content === "") return 0;
   if (isSheetContent(content)) {
-    // The evaluation is bounded and never throws; the text of a huge stored grid
-    // could still pass the engine's longest string, and a count must not fail a save.
+    // The evaluation is bounded and never throws; a count must not fail a save.
     try {
-      return countWords(rowsToText(evaluateSheet(parseSheet(content).rows)));
+      return countStoredSheetWords(content);
     } catch {
       return 0;
     }

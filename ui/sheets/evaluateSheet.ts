@@ -459,7 +459,13 @@ export function evaluateSheet(rows: SheetRows): SheetRows {
 
 /** The display grid of a whole evaluation. */
 export function displayGrid(rows: SheetRows, evaluation: SheetEvaluation): SheetRows {
+  // A row without formulas shows its own texts: it is passed on, not copied (rows are never
+  // changed in place, so the grid and its display may share it).
   return rows.map((cells, row) =>
-    Array.isArray(cells) ? cells.map((text, col) => (isFormula(text) ? evaluation.display(col, row) : text)) : [],
+    !Array.isArray(cells)
+      ? []
+      : cells.some(isFormula)
+        ? cells.map((text, col) => (isFormula(text) ? evaluation.display(col, row) : text))
+        : cells,
   );
 }

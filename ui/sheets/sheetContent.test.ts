@@ -23,6 +23,23 @@ describe("isSheetContent and parseSheet", () => {
     expect(parseSheet(content).rows).toEqual(rows);
   });
 
+  it("answers for the text asked about, also right after another text of the same length", () => {
+    const sheet = '{"type":"sheet","rows":[["a"]]}';
+    const other = '{"type":"shoet","rows":[["a"]]}';
+    expect([sheet, other, other, sheet, sheet, "<p>x</p>"].map(isSheetContent)).toEqual([true, false, false, true, true, false]);
+  });
+
+  it("reads each text for itself, also right after another text of the same length", () => {
+    const a = '{"type":"sheet","rows":[["a","b"],["c"]]}';
+    const b = '{"type":"sheet","rows":[["x","y"],["z"]]}';
+    expect([a, b, a, a].map((content) => parseSheet(content).rows)).toEqual([
+      [["a", "b"], ["c", ""]],
+      [["x", "y"], ["z", ""]],
+      [["a", "b"], ["c", ""]],
+      [["a", "b"], ["c", ""]],
+    ]);
+  });
+
   it("reads column widths, one per column", () => {
     const content = '{"type":"sheet","rows":[["","","","","",""]],"colWidths":[30,1000,"120","",null,true,77]}';
     expect(parseSheet(content).colWidths).toEqual([60, 600, 120, 60, 96, 96]);

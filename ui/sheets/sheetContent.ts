@@ -43,9 +43,30 @@ export function readTaggedJson(content: unknown): Record<string, unknown> | unde
   }
 }
 
+/** The last text `isSheetContent` read and its answer: the open page's content is asked about often. */
+let lastSheetCheck: { content: string; isSheet: boolean } | null = null;
+
 /** True when the text, after leading white space, is a JSON object whose `type` is "sheet". */
 export function isSheetContent(content: string): boolean {
-  return readTaggedJson(content)?.type === "sheet";
+  if (lastSheetCheck?.content === content) return lastSheetCheck.isSheet;
+  const value = readTaggedJson(content);
+  const isSheet = value?.type === "sheet";
+  if (typeof content === "string") lastSheetCheck = { content, isSheet };
+  // A sheet is usually read right after it was recognised: the reading starts from this value.
+  if (value && isSheet) lastSheetJson = { content, value: new WeakRef(value) };
+  return isSheet;
+}
+
+/** The JSON value of the last text `isSheetContent` found a sheet, while anyone holds it. */
+let lastSheetJson: { content: string; value: WeakRef<Record<string, unknown>> } | null = null;
+
+/** The JSON value of the text: the one `isSheetContent` read when it is still held, never changed here. */
+function sheetJson(content: string): unknown {
+  if (lastSheetJson?.content === content) {
+    const kept = lastSheetJson.value.deref();
+    if (kept) return kept;
+  }
+  return JSON.parse(content);
 }
 
 function cellText(value: unknown): string {
@@ -64,18 +85,36 @@ function columnWidth(value: unknown): number {
   return n !== undefined && Number.isFinite(n) ? clampColumnWidth(n) : DEFAULT_COLUMN_WIDTH;
 }
 
+/** The last text `parseSheet` read and its sheet while anyone still holds that sheet. */
+let lastParsed: { content: string; sheet: WeakRef<SheetContent> } | null = null;
+
 /**
  * Reads a stored sheet into a rectangular grid of at least one cell. Anything that
- * is not a sheet gives the new 8 × 5 sheet; never throws.
+ * is not a sheet gives the new 8 × 5 sheet; never throws. Readers of the same text
+ * share one sheet while it is held (opening a large sheet reads it once for its
+ * word count and its grid), so no reader changes what it is given.
  */
 export function parseSheet(content: string): SheetContent {
+  if (lastParsed?.content === content) {
+    const kept = lastParsed.sheet.deref();
+    if (kept) return kept;
+  }
+  const sheet = readSheet(content);
+  lastParsed = { content, sheet: new WeakRef(sheet) };
+  return sheet;
+}
+
+function readSheet(content: string): SheetContent {
   try {
-    const value: unknown = JSON.parse(content);
+    const value: unknown = sheetJson(content);
     if (!isRecord(value) || value.type !== "sheet" || !Array.isArray(value.rows)) return createSheet();
     const stored = value.rows as unknown[];
     let width = 1;
     for (const row of stored) if (Array.isArray(row) && row.length > width) width = row.length;
+    // The parsed rows are arrays nothing outside this module holds: a row of texts as wide as the
+    // grid is kept as it is, so a large sheet is not held twice while it is read.
     let rows: SheetRows = stored.map((row) => {
+      if (Array.isArray(row) && row.length === width && row.every((cell) => typeof cell === "string")) return row as string[];
       const cells = Array.isArray(row) ? row.map(cellText) : [];
       while (cells.length < width) cells.push("");
       return cells;

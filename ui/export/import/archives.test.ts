@@ -180,9 +180,9 @@ describe("workbookToSheets", () => {
 
   it("refuses a workbook by the declared size of its parts before the library parses it", async () => {
     const bytes = workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) });
-    // Only the sheet's declared size is large; a parse would read it as truncated, not refuse it.
-    exportHost.files.set("/declared.xlsx", declareSize(bytes, 40 * 1024 * 1024));
-    await expect(workbookToSheets("/declared.xlsx")).rejects.toThrow(/the workbook unpacks to more than 32 MB/);
+    // Each part declares 1 MB, about 10 MB in all; a parse would read them as truncated, not refuse them.
+    exportHost.files.set("/declared.xlsx", declareSize(bytes, 1024 * 1024));
+    await expect(workbookToSheets("/declared.xlsx")).rejects.toThrow(/the workbook unpacks to more than 8 MB/);
     // Pictures count only towards the larger sum.
     const zip = await JSZip.loadAsync(bytes);
     zip.file("xl/media/image1.png", new Uint8Array(3 * 1024 * 1024));
@@ -194,6 +194,13 @@ describe("workbookToSheets", () => {
     exportHost.files.set("/big.xls", workbookBytes({ S: XLSX.utils.aoa_to_sheet([["x"]]) }, "biff8"));
     await expect(workbookToSheets("/big.xls", { ...IMPORT_LIMITS, maxWorkbookPartsBytes: 1000 })).rejects.toThrow(/too large to import/);
   });
+
+  it("reads a workbook of 100,000 cells of words and numbers within the bounds", async () => {
+    const rows = Array.from({ length: 10_000 }, (_, r) => Array.from({ length: 10 }, (_, c) => (c % 2 === 0 ? r * 10 + c : `lantern ${r} ${c}`)));
+    exportHost.files.set("/cells.xlsx", workbookBytes({ Data: XLSX.utils.aoa_to_sheet(rows) }));
+    const read = JSON.parse((await workbookToSheets("/cells.xlsx"))[0]!.content).rows as string[][];
+    expect([read.length, read[0]!.length, read[9_999]![8], read[9_999]![9]]).toEqual([10_000, 10, "99998", "lantern 9999 9"]);
+  }, 30_000);
 
   it("stops at the row limit and refuses a sheet that reaches it", async () => {
     const rows = (count: number) => Array.from({ length: count }, (_, r) => [r]);

@@ -13,7 +13,8 @@ export interface ImportLimits {
   /**
    * Most bytes the workbook library may parse: for a ZIP workbook the sum of the declared sizes
    * of its parts other than pictures and embedded objects, for any other workbook the file. The
-   * library holds several copies of what it parses, so this bounds its memory.
+   * library holds several copies of what it parses, and the sheet page holds every cell it
+   * yields, so this bounds the memory of the whole import (8 MB is about 280,000 number cells).
    */
   maxWorkbookPartsBytes: number;
   /** Largest sum of the declared sizes of a ZIP workbook's entries, pictures included, in bytes. */
@@ -25,7 +26,7 @@ export const IMPORT_LIMITS: ImportLimits = {
   maxEntryBytes: 256 * 1024 * 1024,
   maxArchiveBytes: 1024 * 1024 * 1024,
   maxSheetCells: 2_000_000,
-  maxWorkbookPartsBytes: 32 * 1024 * 1024,
+  maxWorkbookPartsBytes: 8 * 1024 * 1024,
   maxWorkbookBytes: 160 * 1024 * 1024,
 };
 
