@@ -13,6 +13,7 @@ import { existsSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { launch, makeHome, REPO, sleep, waitFor } from "../tests/e2e/harness.mjs";
 import { clickButton, findButton, startProject } from "../tests/e2e/ui_helpers.mjs";
+import { alternatingRuns } from "./alternatingRuns.mjs";
 import { keyFrameSamples } from "./keyFrames.mjs";
 import { quantile } from "./stats.mjs";
 import { writeBigProject } from "./makeBigProject.mjs";
@@ -115,14 +116,7 @@ async function measure(which) {
 }
 
 ensureBuild();
-const results = { big: [], small: [] };
-for (let run = 0; run < runs; run++) {
-  for (const which of run % 2 ? ["small", "big"] : ["big", "small"]) {
-    const figures = await measure(which);
-    results[which].push(figures);
-    process.stderr.write(`run ${run + 1} ${which}: ${JSON.stringify(figures)}\n`);
-  }
-}
+const results = await alternatingRuns(runs, ["big", "small"], measure);
 
 const rows = [
   ["File > Open click -> first page painted", "openMs"],

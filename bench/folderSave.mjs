@@ -10,51 +10,26 @@
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, makeHome, waitFor } from "../tests/e2e/harness.mjs";
+import { longBookManifest, longBookPages } from "./longBook.mjs";
+import { median, medianRange } from "./stats.mjs";
 
 const PAGES = Number(process.env.BENCH_PAGES ?? 1000);
 const WORDS_PER_PAGE = Number(process.env.BENCH_WORDS_PER_PAGE ?? 2500);
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
-const VOCABULARY = ["harbour", "lantern", "quiet", "river", "stone", "morning", "letter", "window", "salt", "garden", "a", "the", "of"];
 
 /** A project folder in the stored layout; gives its total size in bytes. */
 function generateFolder(dir) {
   mkdirSync(dir, { recursive: true });
-  const ids = Array.from({ length: PAGES }, (_, i) => `page-${String(i + 1).padStart(4, "0")}`);
+  const { ids, scenes } = longBookPages(PAGES, WORDS_PER_PAGE);
   let bytes = 0;
-  ids.forEach((id, p) => {
-    const paragraphs = [];
-    for (let w = 0; w < WORDS_PER_PAGE; w += 100) {
-      const words = Array.from({ length: Math.min(100, WORDS_PER_PAGE - w) }, (_, i) => VOCABULARY[(p * 7 + w + i * 3) % VOCABULARY.length]);
-      if (w === 0) words[0] = `Marker${id}`;
-      paragraphs.push(`<p>${words.join(" ")}</p>`);
-    }
-    const text = JSON.stringify({ id, title: `Page ${p + 1}`, content: paragraphs.join(""), notes: "", wordCount: WORDS_PER_PAGE }, null, 2);
-    writeFileSync(join(dir, `scene_${id}.json`), text);
+  for (const scene of scenes) {
+    const text = JSON.stringify(scene, null, 2);
+    writeFileSync(join(dir, `scene_${scene.id}.json`), text);
     bytes += Buffer.byteLength(text);
-  });
-  const manifest = {
-    id: "bench-folder",
-    name: "Long Folder Book",
-    mode: "book",
-    createdAt: "2026-01-01",
-    lastModified: "2026-01-01T00:00:00.000Z",
-    lastOpenSceneId: ids[0],
-    tree: ids.map((id, p) => ({ id, label: `Page ${p + 1}`, icon: "FileText", depth: 1 })),
-    metadata: { wordTarget: "50000" },
-  };
-  const text = JSON.stringify(manifest, null, 2);
+  }
+  const text = JSON.stringify(longBookManifest("bench-folder", "Long Folder Book", ids), null, 2);
   writeFileSync(join(dir, "project.json"), text);
   return bytes + Buffer.byteLength(text);
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
-function summary(values) {
-  return { medianMs: Math.round(median(values)), minMs: Math.round(Math.min(...values)), maxMs: Math.round(Math.max(...values)) };
 }
 
 /** Runs `body` (which calls `done(value)`) in the page and waits, beyond a WebDriver call's limit, for its value. */
@@ -137,8 +112,8 @@ try {
   const result = {
     pages: PAGES,
     folderMB: Number((bytes / 1e6).toFixed(1)),
-    changedSave: summary(saves),
-    referenceOneWrite: summary(raw),
+    changedSave: medianRange(saves),
+    referenceOneWrite: medianRange(raw),
     saveToReference: Number((median(saves) / median(raw)).toFixed(2)),
     backupsMade: readdirSync(join(folder, "_backups")).filter((n) => !n.startsWith(".")).length,
     rawWriteBytes: statSync(join(home.HOME, "raw-write.txt")).size,

@@ -10,6 +10,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, makeHome, sleep, waitFor } from "../tests/e2e/harness.mjs";
+import { alternatingRuns } from "./alternatingRuns.mjs";
 import { quantile } from "./stats.mjs";
 
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 3);
@@ -60,14 +61,7 @@ async function measure(which) {
   }
 }
 
-const results = { integer: [], reference: [] };
-for (let run = 0; run < runs; run++) {
-  for (const which of run % 2 ? ["reference", "integer"] : ["integer", "reference"]) {
-    const figures = await measure(which);
-    results[which].push(figures);
-    process.stderr.write(`run ${run + 1} ${which}: ${JSON.stringify(figures)}\n`);
-  }
-}
+const results = await alternatingRuns(runs, ["integer", "reference"], measure);
 const median = (list) => quantile(list.map((r) => r.openMs), 0.5);
 const mb = (results.integer[0].bytes / 1e6).toFixed(2);
 console.log(`open a ${mb} MB project, ${NAMES} metadata names, over ${runs} runs each, medians (${process.env.QUILLARY_BIN ?? "build/quillary"})`);

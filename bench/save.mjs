@@ -12,51 +12,18 @@
 import { readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, makeHome, waitFor } from "../tests/e2e/harness.mjs";
+import { longBookManifest, longBookPages } from "./longBook.mjs";
+import { median, medianRange } from "./stats.mjs";
 
 const PAGES = Number(process.env.BENCH_PAGES ?? 1000);
 const WORDS_PER_PAGE = Number(process.env.BENCH_WORDS_PER_PAGE ?? 1000);
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
-const VOCABULARY = ["harbour", "lantern", "quiet", "river", "stone", "morning", "letter", "window", "salt", "garden", "a", "the", "of"];
 
 /** A project file in the stored layout: two-space JSON, members in their stored order. */
 function generateProject(path) {
-  const ids = Array.from({ length: PAGES }, (_, i) => `page-${String(i + 1).padStart(4, "0")}`);
-  const scenes = ids.map((id, p) => {
-    const paragraphs = [];
-    for (let w = 0; w < WORDS_PER_PAGE; w += 100) {
-      const words = Array.from({ length: Math.min(100, WORDS_PER_PAGE - w) }, (_, i) => VOCABULARY[(p * 7 + w + i * 3) % VOCABULARY.length]);
-      if (w === 0) words[0] = `Marker${id}`;
-      paragraphs.push(`<p>${words.join(" ")}</p>`);
-    }
-    return { id, title: `Page ${p + 1}`, content: paragraphs.join(""), notes: "", wordCount: WORDS_PER_PAGE };
-  });
-  const file = {
-    format: "qlp",
-    version: 1,
-    manifest: {
-      id: "bench-project",
-      name: "Long Book",
-      mode: "book",
-      createdAt: "2026-01-01",
-      lastModified: "2026-01-01T00:00:00.000Z",
-      lastOpenSceneId: ids[0],
-      tree: ids.map((id, p) => ({ id, label: `Page ${p + 1}`, icon: "FileText", depth: 1 })),
-      metadata: { wordTarget: "50000" },
-    },
-    scenes,
-  };
-  const text = JSON.stringify(file, null, 2);
-  writeFileSync(path, text);
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
-function summary(values) {
-  return { medianMs: Math.round(median(values)), minMs: Math.round(Math.min(...values)), maxMs: Math.round(Math.max(...values)) };
+  const { ids, scenes } = longBookPages(PAGES, WORDS_PER_PAGE);
+  const file = { format: "qlp", version: 1, manifest: longBookManifest("bench-project", "Long Book", ids), scenes };
+  writeFileSync(path, JSON.stringify(file, null, 2));
 }
 
 /** Presses Ctrl+S in the page and times it until the top bar shows "Saved" again after "Saving...". */
@@ -202,10 +169,10 @@ try {
     pages: PAGES,
     words: PAGES * WORDS_PER_PAGE,
     fileMiB: Number((statSync(file).size / 1048576).toFixed(1)),
-    unchangedSave: summary(unchanged),
-    changedSave: summary(changed),
-    referenceOneWrite: summary(raw),
-    referenceOneCopy: copies.length ? summary(copies) : "the host has no fs:copy_file",
+    unchangedSave: medianRange(unchanged),
+    changedSave: medianRange(changed),
+    referenceOneWrite: medianRange(raw),
+    referenceOneCopy: copies.length ? medianRange(copies) : "the host has no fs:copy_file",
     // An unchanged save against one write of the text; a changed one (it makes a backup) against
     // one write and one copy.
     unchangedToReference: Number((median(unchanged) / median(raw)).toFixed(2)),

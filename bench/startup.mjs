@@ -12,6 +12,8 @@ import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { descendants, launch, makeHome, REPO, sleep } from "../tests/e2e/harness.mjs";
+import { alternatingRuns } from "./alternatingRuns.mjs";
+import { median } from "./stats.mjs";
 
 const runs = Number(process.argv[2] ?? process.env.BENCH_RUNS ?? 7);
 const programBin = resolve(REPO, process.env.QUILLARY_BIN ?? "build/quillary");
@@ -64,12 +66,6 @@ function pssKiB(pid) {
   }
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
 async function measure(binary) {
   const home = makeHome();
   const app = await launch(home, { binary });
@@ -114,16 +110,7 @@ async function measure(binary) {
 }
 
 ensureBareBuild();
-const results = { program: [], bare: [] };
-for (let run = 0; run < runs; run++) {
-  // Alternate which goes first so neither always starts on a warmer machine.
-  const order = run % 2 ? ["bare", "program"] : ["program", "bare"];
-  for (const which of order) {
-    const figures = await measure(which === "program" ? programBin : bareBin);
-    results[which].push(figures);
-    process.stderr.write(`run ${run + 1} ${which}: ${JSON.stringify(figures)}\n`);
-  }
-}
+const results = await alternatingRuns(runs, ["program", "bare"], (which) => measure(which === "program" ? programBin : bareBin));
 
 const rows = [
   ["process start -> first page script", "ms", "firstScriptMs"],

@@ -16,3 +16,15 @@ export function summary(samples, { rounded = false } = {}) {
     worstMs: round(Math.max(...samples)),
   };
 }
+
+/** The median of `values`: the middle one, or the mean of the middle two. */
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+/** Median, least and most of `values`, in whole milliseconds. */
+export function medianRange(values) {
+  return { medianMs: Math.round(median(values)), minMs: Math.round(Math.min(...values)), maxMs: Math.round(Math.max(...values)) };
+}

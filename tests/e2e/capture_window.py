@@ -2,16 +2,14 @@
 """Saves the window of process argv[1] (its _NET_WM_PID) as a PNG at argv[2], read from the
 X display. The web view draws without accelerated compositing where GL is software only, and
 there WebDriver's screenshot never answers; the display holds the same pixels the user sees.
-Uses libX11 and zlib through the standard library, so nothing beyond Python and libX11 is needed."""
+Uses libX11 (xlib.py) and zlib, so nothing beyond Python and libX11 is needed."""
 import ctypes
-import ctypes.util
 import struct
 import sys
 import zlib
 
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-Window = ctypes.c_ulong
-Atom = ctypes.c_ulong
+sys.dont_write_bytecode = True  # no cache folder left beside the tests
+from xlib import Atom, Window, children, x11  # noqa: E402
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -34,14 +32,6 @@ class XImage(ctypes.Structure):
                 ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = Window
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XInternAtom.restype = Atom
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
-                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
 x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int,
                                    Atom, ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int),
                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
@@ -50,22 +40,11 @@ x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XWi
 x11.XGetImage.restype = ctypes.POINTER(XImage)
 x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                           ctypes.c_ulong, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
 XA_CARDINAL = 6
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
 ALL_PLANES = (1 << 64) - 1
-
-
-def children(display, window):
-    root, parent = Window(), Window()
-    kids = ctypes.POINTER(Window)()
-    count = ctypes.c_uint()
-    if not x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids),
-                          ctypes.byref(count)):
-        return []
-    return [kids[i] for i in range(count.value)]
 
 
 def window_pid(display, window, pid_atom):

@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Sends WM_DELETE_WINDOW to every top-level window whose title is argv[1],
 as a window manager does when the user clicks the close button.
-Uses libX11 through ctypes, so nothing beyond Python and libX11 is needed."""
+Uses libX11 through ctypes (xlib.py), so nothing beyond Python and libX11 is needed."""
 import ctypes
-import ctypes.util
 import sys
 
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-Window = ctypes.c_ulong
-Atom = ctypes.c_ulong
+sys.dont_write_bytecode = True  # no cache folder left beside the tests
+from xlib import Atom, Window, children, x11  # noqa: E402
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -21,30 +19,11 @@ class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = Window
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XInternAtom.restype = Atom
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
-                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
 x11.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
 x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
 x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
 CLIENT_MESSAGE = 33
-
-
-def children(display, window):
-    root, parent = Window(), Window()
-    kids = ctypes.POINTER(Window)()
-    count = ctypes.c_uint()
-    if not x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids),
-                          ctypes.byref(count)):
-        return []
-    return [kids[i] for i in range(count.value)]
 
 
 def main():

@@ -3,6 +3,7 @@
 // a ".qlp" file). The system releases it when the holder ends, so a lock file left behind blocks
 // nothing; it is never read as a page or a backup.
 import { lockFile, unlockFile } from "../../host";
+import { errorText } from "../../host/bridge";
 import { childPath } from "./folderSave";
 import { isQlpPath } from "./projectFormat";
 
@@ -39,7 +40,7 @@ export async function withProjectLock<T>(
   try {
     id = await lockFile(projectLockPath(projectPath));
   } catch (error) {
-    if (String(error instanceof Error ? error.message : error).includes("another program holds it")) {
+    if (errorText(error).includes("another program holds it")) {
       throw new ProjectBusyError(refusal(projectPath));
     }
     throw error;
