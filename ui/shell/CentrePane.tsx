@@ -5,7 +5,11 @@ import { DocumentTitleBar, EditorStatusBar, FormattingToolbar, TextEditorPane } 
 import { isGoalsPage } from "../projects/goalsPage";
 import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./workspaceViews";
 
-const CARD = "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-sm";
+// The card's edge is a hairline ring and a 1 px drop without blur: a blurred shadow is recomputed over
+// the whole card whenever anything inside it repaints, which costs about 100 ms a frame where the
+// web view paints in software.
+const CARD =
+  "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-[0_1px_0_0_rgb(0_0_0/0.06),0_0_0_1px_rgb(0_0_0/0.05)]";
 
 /** The body for the selected page's stored document; no document or no selection gives the text editor. */
 function PageBody() {
