@@ -3,13 +3,10 @@ import { getDocumentKind } from "../projects/documentKind";
 import { useProjectStore } from "../projects/projectStore";
 import { DocumentTitleBar, EditorStatusBar, FormattingToolbar, TextEditorPane } from "./editorViews";
 import { isGoalsPage } from "../projects/goalsPage";
+import { CARD_EDGE } from "./cardEdge";
 import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./workspaceViews";
 
-// The card's edge is a hairline ring and a 1 px drop without blur: a blurred shadow is recomputed over
-// the whole card whenever anything inside it repaints, which costs about 100 ms a frame where the
-// web view paints in software.
-const CARD =
-  "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-[0_1px_0_0_rgb(0_0_0/0.06),0_0_0_1px_rgb(0_0_0/0.05)]";
+const CARD = `flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white ${CARD_EDGE}`;
 
 /** The body for the selected page's stored document; no document or no selection gives the text editor. */
 function PageBody() {
