@@ -3,9 +3,10 @@ import { getDocumentKind } from "../projects/documentKind";
 import { useProjectStore } from "../projects/projectStore";
 import { DocumentTitleBar, EditorStatusBar, FormattingToolbar, TextEditorPane } from "./editorViews";
 import { isGoalsPage } from "../projects/goalsPage";
+import { CARD_EDGE } from "./cardEdge";
 import { CharacterBuilder, CitationManager, GoalsStatsPage, IdeaSuggestionCard, MetadataBar, SheetEditor } from "./workspaceViews";
 
-const CARD = "flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white shadow-sm";
+const CARD = `flex h-full min-h-0 flex-col overflow-hidden rounded-lg bg-white ${CARD_EDGE}`;
 
 /** The body for the selected page's stored document; no document or no selection gives the text editor. */
 function PageBody() {

@@ -8,6 +8,7 @@ import { useProjectStore } from "../projects/projectStore";
 import { treeIcon } from "../projects/binder/treeIcons";
 import { WRITING_MODES } from "../projects/writingModes";
 import { FindReplaceBar, useEditorContextMenu, useTextEditor } from "./editorViews";
+import { CARD_EDGE } from "./cardEdge";
 import { chooseFocusZone } from "./focusZones";
 import { CharacterBuilder, CitationManager, IdeaSuggestionCard, SheetEditor } from "./workspaceViews";
 import { useUIStore } from "../common/uiStore";
@@ -79,7 +80,7 @@ export function FocusContent() {
   return (
     <section
       data-testid="focus-content"
-      className="relative flex min-w-0 flex-1 flex-col overflow-hidden rounded-lg bg-white shadow-sm"
+      className={`relative flex min-w-0 flex-1 flex-col overflow-hidden rounded-lg bg-white ${CARD_EDGE}`}
     >
       <FocusBody />
     </section>
