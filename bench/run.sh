@@ -37,6 +37,7 @@ benchmarks=(
   "ai|$testing|bash tests/e2e/run.sh bench/ai.mjs"
   "sheet_grid|$testing|node bench/sheet_grid.mjs"
   "importExport|$testing|node bench/importExport.mjs"
+  "repaint|$testing|node bench/repaint.mjs"
 )
 # The folder-save benchmark, once it is there.
 for file in bench/folder*.mjs; do
