@@ -29,12 +29,14 @@ for program in "$release" "$testing"; do
   fi
 done
 
-# name | program | command
+# name | program | command. The AI benchmark signs in, so it gets a D-Bus session of its own, where
+# tests/e2e/run.sh starts an unlocked keyring: in the shared session an earlier program has already
+# had a locked Secret Service started by D-Bus activation, which refuses to store the token.
 benchmarks=(
   "startup|$release|node bench/startup.mjs"
   "bigproject|$hooks|node bench/bigproject.mjs"
   "save|$release|node bench/save.mjs"
-  "ai|$testing|bash tests/e2e/run.sh bench/ai.mjs"
+  "ai|$testing|dbus-run-session -- bash tests/e2e/run.sh bench/ai.mjs"
   "sheet_grid|$testing|node bench/sheet_grid.mjs"
   "importExport|$testing|node bench/importExport.mjs"
   "repaint|$testing|node bench/repaint.mjs"
