@@ -164,6 +164,13 @@ int AppBuilder::run(context::AppContext context, int& argc, char**& argv) {
   }
 
   (*loop)->run();
+
+  // Web storage (the page's settings, the recovery draft) reaches disk only as the network
+  // process ends, which follows the release of the web view's context: release it and give the
+  // helpers a short while, so a value set just before the close is there at the next start.
+  const auto helpers = platform::web_helper_processes();
+  app.m_main.reset();
+  platform::wait_for_web_helpers(helpers, std::chrono::seconds(2));
   return 0;
 }
 

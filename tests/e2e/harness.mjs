@@ -164,7 +164,7 @@ function exeOf(pid) {
 /// Our processes (the program, the web view's helpers) that run with `home` as their home: a
 /// program that ended by itself leaves its helpers orphaned, outside the driver's descendants, and
 /// they would go on writing into the home while it is removed.
-function helpersIn(home) {
+export function helpersIn(home) {
   const mark = `\0HOME=${home.HOME}\0`;
   const found = [];
   for (const entry of readdirSync("/proc")) {

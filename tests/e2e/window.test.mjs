@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  exitRecordingWrapper, launch, makeHome, requestWindowClose, spawnProgram, waitFor, waitForExit,
+  exitRecordingWrapper, helpersIn, launch, makeHome, requestWindowClose, spawnProgram, waitFor, waitForExit,
 } from "./harness.mjs";
 
 /// Sends the user's close request until the window exists and takes it.
@@ -91,6 +91,32 @@ describe("window", () => {
       assert.equal(await second.execute("return localStorage.getItem('e2e-key');"), "kept ✓");
     } finally {
       await second.stop();
+      home.remove();
+    }
+  });
+
+  it("has written local storage out by the time it has exited, over quick set-and-close cycles", async () => {
+    // Each run sets a value and closes at once. Once the program has ended, none of its web
+    // helpers may still run: what one still holds is lost when it is ended (at logout, say)
+    // or read stale by a quick restart; the harness ends leftovers, as a session end does.
+    const home = makeHome();
+    try {
+      for (let run = 0; run < 5; run++) {
+        const statusFile = join(home.root, `exit-status-${run}`);
+        const app = await launch(home, { binary: exitRecordingWrapper(home, statusFile) });
+        try {
+          const before = await app.execute("return localStorage.getItem('e2e-run');");
+          assert.equal(before, run === 0 ? null : String(run - 1), `the value set in run ${run - 1}`);
+          await app.execute("localStorage.setItem('e2e-run', arguments[0]);", String(run));
+          await app.closeWindow();
+          await waitFor(() => existsSync(statusFile), 20_000, "the program to exit");
+          assert.equal(readFileSync(statusFile, "utf8").trim(), "0");
+          assert.deepEqual(helpersIn(home), [], `web helpers still running after run ${run} ended`);
+        } finally {
+          await app.stop();
+        }
+      }
+    } finally {
       home.remove();
     }
   });
